@@ -1,0 +1,31 @@
+#include "sim/fp_guard.h"
+
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
+namespace {
+#if defined(__SSE2__)
+constexpr unsigned kFlushToZero = 0x8000;
+constexpr unsigned kDenormalsAreZero = 0x0040;
+#endif
+constexpr int kFaults = FE_OVERFLOW | FE_INVALID | FE_DIVBYZERO;
+}  // namespace
+
+StepFpGuard::StepFpGuard() {
+  std::fegetexceptflag(&savedFlags_, FE_ALL_EXCEPT);
+  std::feclearexcept(FE_ALL_EXCEPT);
+#if defined(__SSE2__)
+  savedCsr_ = _mm_getcsr();
+  _mm_setcsr(savedCsr_ | kFlushToZero | kDenormalsAreZero);
+#endif
+}
+
+StepFpGuard::~StepFpGuard() {
+#if defined(__SSE2__)
+  _mm_setcsr(savedCsr_);
+#endif
+  std::fesetexceptflag(&savedFlags_, FE_ALL_EXCEPT);
+}
+
+bool StepFpGuard::Faulted() { return std::fetestexcept(kFaults) != 0; }

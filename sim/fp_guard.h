@@ -1,0 +1,23 @@
+// Floating-point environment for one step: subnormals flushed to zero (a field that has run for
+// a while is full of them, and they slow the arithmetic badly), and the exception flags cleared
+// so the step can tell afterwards whether it produced an infinity or a NaN. The caller's
+// environment comes back when the guard ends.
+#pragma once
+
+#include <cfenv>
+
+class StepFpGuard {
+ public:
+  StepFpGuard();
+  ~StepFpGuard();
+  StepFpGuard(const StepFpGuard&) = delete;
+  StepFpGuard& operator=(const StepFpGuard&) = delete;
+
+  // True when overflow, an invalid operation or a division by zero happened since the guard
+  // began.
+  static bool Faulted();
+
+ private:
+  std::fexcept_t savedFlags_{};
+  unsigned savedCsr_ = 0;
+};

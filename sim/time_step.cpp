@@ -1,0 +1,120 @@
+// The explicit step, written for the compiler: reciprocals instead of divisions, one pointer per
+// row, no aliasing, and the scheme and diffusion choices hoisted out of the inner loop so that it
+// vectorises. Both passes of the step happen here: the rate pass computes every interior rate
+// from the old field and stages the new values; only when none of them overflowed are they
+// committed to Temp.
+#include <cstring>
+
+#include "sim/field_state.h"
+#include "sim/fp_guard.h"
+
+namespace {
+
+struct StepCoefficients {
+  double invDX;
+  double invDY;
+  double invDX2;
+  double invDY2;
+  double halfInvDX;
+  double halfInvDY;
+  double diff;
+  double dt;
+};
+
+struct RowPointers {
+  const double* __restrict up;
+  const double* __restrict mid;
+  const double* __restrict down;
+  const double* __restrict u;
+  const double* __restrict v;
+  double* __restrict rate;
+  double* __restrict staged;
+};
+
+template <bool Diffuse>
+void UpwindRow(const RowPointers& p, const StepCoefficients& c, int last) {
+  for (int j = 1; j <= last; ++j) {
+    const double t = p.mid[j];
+    const double u = p.u[j];
+    const double v = p.v[j];
+    const double back = t - p.mid[j - 1];
+    const double fwd = p.mid[j + 1] - t;
+    const double above = t - p.up[j];
+    const double below = p.down[j] - t;
+    const double ax = (u > 0.0 ? back : fwd) * c.invDX;
+    const double ay = (v > 0.0 ? above : below) * c.invDY;
+    double r = (-u) * ax - v * ay;
+    if constexpr (Diffuse) {
+      const double lx = (fwd - back) * c.invDX2;
+      const double ly = (below - above) * c.invDY2;
+      r += (lx + ly) * c.diff;
+    }
+    p.rate[j] = r;
+    p.staged[j] = c.dt * r + t;
+  }
+}
+
+void LaxWendroffRow(const RowPointers& p, const StepCoefficients& c, int last) {
+  const double halfDt = c.dt * 0.5;
+  for (int j = 1; j <= last; ++j) {
+    const double t = p.mid[j];
+    const double u = p.u[j];
+    const double v = p.v[j];
+    const double left = p.mid[j - 1];
+    const double right = p.mid[j + 1];
+    const double top = p.up[j];
+    const double bottom = p.down[j];
+    const double gx = (right - left) * c.halfInvDX;
+    const double gy = (bottom - top) * c.halfInvDY;
+    const double lx = (right - 2.0 * t + left) * c.invDX2;
+    const double ly = (bottom - 2.0 * t + top) * c.invDY2;
+    const double r =
+        (-u) * gx - v * gy + (u * u * halfDt + c.diff) * lx + (v * v * halfDt + c.diff) * ly;
+    p.rate[j] = r;
+    p.staged[j] = c.dt * r + t;
+  }
+}
+
+template <typename RowFn>
+void RatePass(FieldState& s, const StepCoefficients& c, RowFn row) {
+  const int last = s.NX - 1;
+  for (int i = 1; i <= s.NY - 1; ++i) {
+    const RowPointers p{s.Temp[i - 1].data(), s.Temp[i].data(),     s.Temp[i + 1].data(),
+                        s.VelX[i].data(),     s.VelY[i].data(),     s.TempRate[i].data(),
+                        s.StepStaging[i].data()};
+    row(p, c, last);
+  }
+}
+
+}  // namespace
+
+double StepLength(const FieldState& s) {
+  return (1.0 * s.DX) * s.DX / (4.0 * s.Diff + 2.0 * s.DX * s.MaxVelSq + 0.00001);
+}
+
+double FieldState::TimeStep(int scheme) {
+  StepFpGuard guard;
+  const double dt = StepLength(*this);
+  const StepCoefficients c{1.0 / DX,        1.0 / DY,        1.0 / (DX * DX), 1.0 / (DY * DY),
+                           0.5 * (1.0 / DX), 0.5 * (1.0 / DY), Diff,            dt};
+
+  if (scheme == SchemeLaxWendroff) {
+    RatePass(*this, c, LaxWendroffRow);
+  } else if (Diff > 0.0) {
+    RatePass(*this, c, UpwindRow<true>);
+  } else {
+    RatePass(*this, c, UpwindRow<false>);
+  }
+
+  if (StepFpGuard::Faulted()) {
+    throw StepOverflowError(
+        "The temperature overflowed: this step would have produced values too large to "
+        "represent. The field was left as it was before the step.");
+  }
+
+  const std::size_t rowBytes = static_cast<std::size_t>(NX - 1) * sizeof(double);
+  for (int i = 1; i <= NY - 1; ++i) {
+    std::memcpy(&Temp[i][1], &StepStaging[i][1], rowBytes);
+  }
+  return dt;
+}
