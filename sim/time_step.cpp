@@ -3,6 +3,7 @@
 // vectorises. Both passes of the step happen here: the rate pass computes every interior rate
 // from the old field and stages the new values; only when none of them overflowed are they
 // committed to Temp.
+#include <cmath>
 #include <cstring>
 
 #include "sim/field_state.h"
@@ -41,9 +42,14 @@ void UpwindRow(const RowPointers& p, const StepCoefficients& c, int last) {
     const double fwd = p.mid[j + 1] - t;
     const double above = t - p.up[j];
     const double below = p.down[j] - t;
-    const double ax = (u > 0.0 ? back : fwd) * c.invDX;
-    const double ay = (v > 0.0 ? above : below) * c.invDY;
-    double r = (-u) * ax - v * ay;
+    // Upwind differences without a branch or a comparison (either keeps the loop from
+    // vectorising): the positive part of the velocity, (u + |u|) / 2, takes the backward
+    // difference and the rest the forward one. Both parts are exact, and one of them is 0.
+    const double uPos = (u + std::fabs(u)) * 0.5;
+    const double vPos = (v + std::fabs(v)) * 0.5;
+    const double ax = (uPos * back + (u - uPos) * fwd) * c.invDX;
+    const double ay = (vPos * above + (v - vPos) * below) * c.invDY;
+    double r = -ax - ay;
     if constexpr (Diffuse) {
       const double lx = (fwd - back) * c.invDX2;
       const double ly = (below - above) * c.invDY2;
