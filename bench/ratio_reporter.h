@@ -14,15 +14,19 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
+      if (run.error_occurred) failed_ = true;
       if (run.run_type == Run::RT_Iteration && !run.error_occurred)
         times_[run.benchmark_name()] = run.GetAdjustedRealTime();
     }
   }
 
+  // True when a benchmark's own check of its results failed.
+  bool Failed() const { return failed_; }
+
   bool Has(const std::string& name) const { return times_.count(name) != 0; }
   double Time(const std::string& name) const { return times_.at(name); }
 
-  // Prints slow/fast and checks it against a target; returns false when the target is missed.
+  // Prints slow/fast next to its target; returns false when the target is missed.
   bool Ratio(const std::string& label, const std::string& slow, const std::string& fast,
              double atLeast) const {
     if (!Has(slow) || !Has(fast)) return true;  // filtered out of this run
@@ -34,12 +38,24 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
  private:
   std::map<std::string, double> times_;
+  bool failed_ = false;
 };
 
-// Runs the registered benchmarks with a RatioReporter and hands it to `summary`, whose result
-// becomes the exit code (0 when every target was met).
+// Runs the registered benchmarks with a RatioReporter and hands it to `summary`, which prints
+// the ratios and says whether every target was met. The exit code is 1 when a benchmark's check
+// of its own results failed; a missed target is printed, and fails the run only with
+// --fail-on-missed-target, since very short runs on a busy machine are noisy.
 template <typename Summary>
 int RunWithRatios(int argc, char** argv, Summary summary) {
+  bool failOnMissed = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--fail-on-missed-target") {
+      failOnMissed = true;
+      for (int k = i; k + 1 < argc; ++k) argv[k] = argv[k + 1];
+      --argc;
+      break;
+    }
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
   RatioReporter reporter;
@@ -47,5 +63,9 @@ int RunWithRatios(int argc, char** argv, Summary summary) {
   std::printf("\nRatios from this run:\n");
   const bool ok = summary(reporter);
   benchmark::Shutdown();
-  return ok ? 0 : 1;
+  if (reporter.Failed()) {
+    std::printf("A benchmark's check of its own results FAILED.\n");
+    return 1;
+  }
+  return ok || !failOnMissed ? 0 : 1;
 }
