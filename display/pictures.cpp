@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "sim/upper_state.h"
 #include "slices/slice_table.h"
 
 QColor ToQColor(TColor colour) {
@@ -21,6 +22,7 @@ QImage CreatePicture(int width, int height) {
 }
 
 void PaintTemperature(QImage& picture, const FieldState& state) {
+  ClearUpperVectorState();
   const int rows = std::min(picture.height(), GridCapacity);
   const int cols = std::min(picture.width(), GridCapacity);
   uchar* const bits = picture.bits();

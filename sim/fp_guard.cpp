@@ -1,5 +1,7 @@
 #include "sim/fp_guard.h"
 
+#include "sim/upper_state.h"
+
 #if defined(__SSE2__)
 #include <xmmintrin.h>
 #endif
@@ -13,6 +15,7 @@ constexpr int kFaults = FE_OVERFLOW | FE_INVALID | FE_DIVBYZERO;
 }  // namespace
 
 StepFpGuard::StepFpGuard() {
+  ClearUpperVectorState();
   std::fegetexceptflag(&savedFlags_, FE_ALL_EXCEPT);
   std::feclearexcept(FE_ALL_EXCEPT);
 #if defined(__SSE2__)

@@ -1,7 +1,8 @@
 // Floating-point environment for one step: subnormals flushed to zero (a field that has run for
 // a while is full of them, and they slow the arithmetic badly), and the exception flags cleared
 // so the step can tell afterwards whether it produced an infinity or a NaN. The caller's
-// environment comes back when the guard ends.
+// environment comes back when the guard ends. It also clears the upper vector state, which a
+// library's AVX code may have left dirty.
 #pragma once
 
 #include <cfenv>
