@@ -1,0 +1,244 @@
+#include "ui/Unit1.h"
+
+#include <QCloseEvent>
+#include <QFont>
+#include <QPainter>
+#include <cmath>
+#include <exception>
+
+#include "display/pictures.h"
+#include "ui/Unit3.h"
+#include "ui/application.h"
+#include "ui/text_format.h"
+
+const char* const TForm1::AboutText =
+    "Advection Diffusion Simulator.\n"
+    "Written by Wexby\n"
+    "\n"
+    "Click on the 'blob' temperature scale and then in the main window to transfer some hot "
+    "fluid.\n"
+    "Uses very simple upwinded explicit scheme, so grinds to ahalt due to timestep "
+    "restrictions when you add diffusion.\n"
+    "Click nr the boundary to change the boundary conditions.\n"
+    "Right click to take slices.";
+
+const char* const TForm1::TooManySlicesText = "Too many slices - delete a few";
+
+namespace {
+
+// Labels size themselves to their text, so no value is ever clipped.
+void SetCaption(QLabel* label, const QString& text) {
+  label->setText(text);
+  label->adjustSize();
+}
+
+void SetPanelColour(QWidget* panel, QColor colour) {
+  QPalette palette = panel->palette();
+  palette.setColor(QPalette::Window, colour);
+  panel->setPalette(palette);
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent), State(std::make_unique<FieldState>()) {
+  setupUi(this);
+  QFont font(QStringLiteral("MS Sans Serif"));
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(11);
+  setFont(font);
+
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName("Timer1");
+  Timer1->setInterval(1);
+  Timer1->setTimerType(Qt::PreciseTimer);
+
+  // Labels size themselves to their captions; the frame of the field view is not one of them.
+  for (QLabel* label : centralWidget()->findChildren<QLabel*>()) {
+    if (label != Panel1) label->adjustSize();
+  }
+  // A design places a top-level window as well as sizing it.
+  move(198, 277);
+
+  RadioGroupBlobSz->BindItems();
+  NSchemeGroup->BindItems();
+  SetPanelColour(TempPntBox, ToQColor(clBlue));
+  ConnectHandlers();
+  // The slice table starts empty: every slot free, no slice being drawn.
+  Slices = SliceTable<TSliceForm>();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::ConnectHandlers() {
+  connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+  connect(BtnStartStop, &QPushButton::clicked, this, &TForm1::BtnStartStopClick);
+  connect(ScrollBarDiff, &QScrollBar::valueChanged, this, &TForm1::ScrollBarDiffChange);
+  connect(RadioGroupBlobSz, &RadioGroup::Click, this, &TForm1::RadioGroupBlobSzClick);
+  connect(BlobTempSc, &PaintBox::MouseDown, this, &TForm1::BlobTempScMouseDown);
+  connect(BlobTempSc, &PaintBox::Paint, this, &TForm1::BlobTempScPaint);
+  connect(LeftToRight1, &QAction::triggered, this, &TForm1::LeftToRight1Click);
+  connect(DiagDown1, &QAction::triggered, this, &TForm1::DiagDown1Click);
+  connect(Explode1, &QAction::triggered, this, &TForm1::Explode1Click);
+  connect(Swirl1, &QAction::triggered, this, &TForm1::Swirl1Click);
+  connect(Still1, &QAction::triggered, this, &TForm1::Still1Click);
+  connect(Implode1, &QAction::triggered, this, &TForm1::Implode1Click);
+  connect(Wave1, &QAction::triggered, this, &TForm1::Wave1Click);
+  connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
+  connect(About1, &QAction::triggered, this, &TForm1::About1Click);
+  connect(TempPntBox, &PaintBox::MouseDown, this, &TForm1::TempPntBoxMouseDown);
+  connect(TempPntBox, &PaintBox::MouseMove, this, &TForm1::TempPntBoxMouseMove);
+  connect(TempPntBox, &PaintBox::MouseUp, this, &TForm1::TempPntBoxMouseUp);
+}
+
+void TForm1::FormCreate() {
+  FieldState& s = *State;
+  s.NX = 150;
+  s.NY = 150;
+  s.DX = 1.0 / s.NX;
+  s.DY = 1.0 / s.NY;
+
+  ScaleBitmap = CreatePicture(BlobTempSc->width(), BlobTempSc->height());
+  BlobTempSc->ShowPicture(&ScaleBitmap);
+
+  s.BlobTemp = 1.0;
+  RadioGroupBlobSzClick();
+
+  TempPntBox->resize(TempPntBox->width(), s.NX + 1);
+  TempPntBox->resize(s.NX + 1, TempPntBox->height());
+  Panel1->resize(Panel1->width(), TempPntBox->height() + 2);
+  Panel1->resize(TempPntBox->width() + 2, Panel1->height());
+
+  FieldBitmap = CreatePicture(s.NX + 1, s.NX + 1);
+  TempPntBox->ShowPicture(&FieldBitmap);
+
+  ScrollBarDiffChange();
+  s.Time = 0.0;
+  s.ResetFields();
+  LeftToRight1Click();
+  Timer1->start();
+}
+
+void TForm1::Timer1Timer() {
+  FieldState& s = *State;
+  SetCaption(Label1, RealToText(std::trunc(s.Time * 100.0) * 0.01));
+  const int scheme = NSchemeGroup->ItemIndex();
+  double dt = 0.0;
+  try {
+    dt = s.TimeStep(scheme);
+  } catch (const StepOverflowError&) {
+    ReportOverflow(scheme);
+    return;
+  }
+  s.Time += dt;
+  FormPaint();
+}
+
+void TForm1::ReportOverflow(int scheme) {
+  Timer1->stop();
+  BtnStartStop->setText("Start");
+  if (overflowNoticeOpen_) return;
+  overflowNoticeOpen_ = true;
+  const QString advice =
+      scheme == SchemeLaxWendroff
+          ? QStringLiteral("The Lax-Wendroff scheme has become unstable and the temperature "
+                           "overflowed, so the run has been paused. The field is as it was "
+                           "before the failed step.\n\nSwitch to Simple Upwind or add "
+                           "diffusion, then press Start.")
+          : QStringLiteral("The temperature overflowed, so the run has been paused. The field "
+                           "is as it was before the failed step.\n\nDeposit cooler fluid or "
+                           "add diffusion, then press Start.");
+  ShowMessage(advice);
+  overflowNoticeOpen_ = false;
+}
+
+void TForm1::FormPaint() {
+  const FieldState& s = *State;
+  PaintTemperature(FieldBitmap, s);
+  QPainter painter;
+  BeginLinePainter(painter, FieldBitmap);
+  PaintArrows(painter, s);
+  PaintSlices(painter, Slices, [&s](TSliceForm& window) { window.Refill(s); });
+  painter.end();
+  TempPntBox->ShowPicture(&FieldBitmap);
+  TempPntBox->RequestRepaint();
+}
+
+void TForm1::BtnStartStopClick() {
+  if (Timer1->isActive()) {
+    Timer1->stop();
+    BtnStartStop->setText("Start");
+  } else {
+    Timer1->start();
+    BtnStartStop->setText("Pause");
+  }
+}
+
+void TForm1::ScrollBarDiffChange() {
+  State->Diff = ScrollBarDiff->value() * 0.01 / ScrollBarDiff->maximum();
+  SetCaption(DiffLabel, RealToText(State->Diff));
+}
+
+void TForm1::RadioGroupBlobSzClick() {
+  FieldState& s = *State;
+  switch (RadioGroupBlobSz->ItemIndex()) {
+    case 0:
+      s.BlobSz = 2;
+      break;
+    case 1:
+      s.BlobSz = 5;
+      break;
+    case 2:
+      s.BlobSz = 20;
+      break;
+    default:
+      break;
+  }
+  const int side = static_cast<int>(s.BlobSz * 2.0);
+  BlobEg->resize(side, side);
+  SetPanelColour(BlobEg, ToQColor(static_cast<TColor>(static_cast<int>(255 * s.BlobTemp))));
+}
+
+void TForm1::BlobTempScMouseDown(Qt::MouseButton, int, int y) {
+  State->BlobTemp = static_cast<double>(y) / BlobTempSc->height();
+  RadioGroupBlobSzClick();
+}
+
+void TForm1::BlobTempScPaint() {
+  PaintScale(ScaleBitmap);
+  BlobTempSc->ShowPicture(&ScaleBitmap);
+}
+
+void TForm1::ApplyPattern(FlowPattern pattern) {
+  SetCaption(FlowLabel, QString::fromStdString(State->ApplyFlowPattern(pattern)));
+  FormPaint();
+}
+
+void TForm1::LeftToRight1Click() { ApplyPattern(FlowPattern::LeftToRight); }
+void TForm1::DiagDown1Click() { ApplyPattern(FlowPattern::DiagDown); }
+void TForm1::Explode1Click() { ApplyPattern(FlowPattern::Explode); }
+void TForm1::Swirl1Click() { ApplyPattern(FlowPattern::Swirl); }
+void TForm1::Still1Click() { ApplyPattern(FlowPattern::Still); }
+void TForm1::Implode1Click() { ApplyPattern(FlowPattern::Implode); }
+void TForm1::Wave1Click() { ApplyPattern(FlowPattern::Wave); }
+
+void TForm1::Exit1Click() {
+  // Leaves the event loop directly: no window gets a close event on the way out.
+  QCoreApplication::exit(0);
+}
+
+void TForm1::About1Click() { ShowMessage(QString::fromUtf8(AboutText)); }
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  event->accept();
+  QCoreApplication::exit(0);
+}
+
+std::unique_ptr<TForm1> CreateForm1() {
+  auto form = std::make_unique<TForm1>();
+  try {
+    form->FormCreate();
+  } catch (const std::exception& e) {
+    ShowMessage(QString::fromLocal8Bit(e.what()));
+  }
+  return form;
+}

@@ -1,0 +1,75 @@
+// The main window: the controls, the menu and the run loop, the field view with its mouse work,
+// and, as members, the two pictures, the simulation state and the slice table.
+#pragma once
+
+#include <QImage>
+#include <QMainWindow>
+#include <QTimer>
+#include <memory>
+
+#include "sim/field_state.h"
+#include "slices/slice_table.h"
+#include "ui_Unit1.h"
+
+class TSliceForm;
+
+class TForm1 : public QMainWindow, public Ui::Form1 {
+  Q_OBJECT
+
+ public:
+  // Loads the design and sets up the empty slice table. FormCreate follows separately.
+  explicit TForm1(QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  QTimer* Timer1 = nullptr;
+
+  QImage FieldBitmap;
+  QImage ScaleBitmap;
+  // The simulation state: held for the whole run, on the heap because of its size.
+  const std::unique_ptr<FieldState> State;
+  SliceTable<TSliceForm> Slices;
+
+  // Creation handler: brings the simulation to its start state and starts the run.
+  void FormCreate();
+  // The run loop's tick.
+  void Timer1Timer();
+  // Composes the field picture, refills the slice charts and puts the picture on the view.
+  void FormPaint();
+
+  void BtnStartStopClick();
+  void ScrollBarDiffChange();
+  void RadioGroupBlobSzClick();
+  void BlobTempScMouseDown(Qt::MouseButton button, int x, int y);
+  void BlobTempScPaint();
+  void LeftToRight1Click();
+  void DiagDown1Click();
+  void Explode1Click();
+  void Swirl1Click();
+  void Still1Click();
+  void Implode1Click();
+  void Wave1Click();
+  void Exit1Click();
+  void About1Click();
+
+  void TempPntBoxMouseDown(Qt::MouseButton button, int x, int y);
+  void TempPntBoxMouseMove(int x, int y);
+  void TempPntBoxMouseUp(Qt::MouseButton button, int x, int y);
+
+  static const char* const AboutText;
+  static const char* const TooManySlicesText;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void ApplyPattern(FlowPattern pattern);
+  void ReportOverflow(int scheme);
+  void SliceWindowClosed(int slot);
+  void ConnectHandlers();
+
+  bool overflowNoticeOpen_ = false;
+};
+
+// Creates the main window and runs its creation handler; an exception from the handler is shown
+// by the application object and start-up goes on.
+std::unique_ptr<TForm1> CreateForm1();

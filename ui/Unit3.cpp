@@ -1,0 +1,75 @@
+#include "ui/Unit3.h"
+
+#include <QChart>
+#include <QCloseEvent>
+#include <QLineSeries>
+#include <QValueAxis>
+
+#include "display/pictures.h"
+
+namespace {
+constexpr double kAxisMin = -0.1;
+constexpr double kAxisMax = 1.1;
+constexpr TColor kLeftWall = 0x80FFFF;  // pale yellow
+}  // namespace
+
+TSliceForm::TSliceForm(int slot, QWidget* parent) : QWidget(parent) {
+  setupUi(this);
+  move(435, 461);
+  record_.SliceNo = slot;
+
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, ToQColor(SlotColour(slot)));
+  setPalette(palette);
+
+  auto* chart = new QChart();
+  chart->setObjectName("SliceChartContent");
+  chart->legend()->hide();
+  chart->setAnimationOptions(QChart::NoAnimation);
+  chart->setTitle(QString());
+  chart->setPlotAreaBackgroundVisible(true);
+  chart->setPlotAreaBackgroundBrush(ToQColor(kLeftWall));
+  chart->setBackgroundBrush(ToQColor(clWhite));
+  chart->setMargins(QMargins(4, 4, 4, 4));
+
+  Series1 = new QLineSeries(chart);
+  Series1->setObjectName("Series1");
+  Series1->setColor(ToQColor(clRed));
+  Series1->setPointsVisible(false);
+  Series1->setUseOpenGL(false);
+  chart->addSeries(Series1);
+
+  AxisLeft = new QValueAxis(chart);
+  AxisLeft->setObjectName("AxisLeft");
+  AxisLeft->setRange(kAxisMin, kAxisMax);
+  AxisBottom = new QValueAxis(chart);
+  AxisBottom->setObjectName("AxisBottom");
+  AxisBottom->setLabelFormat("%d");
+  AxisBottom->setRange(0, 1);
+  chart->addAxis(AxisLeft, Qt::AlignLeft);
+  chart->addAxis(AxisBottom, Qt::AlignBottom);
+  Series1->attachAxis(AxisLeft);
+  Series1->attachAxis(AxisBottom);
+
+  SliceChart->setChart(chart);
+  SliceChart->setRenderHint(QPainter::Antialiasing, false);
+  chartSeries_ = std::make_unique<ChartSeries>(Series1, AxisBottom);
+}
+
+TSliceForm::~TSliceForm() = default;
+
+void TSliceForm::Refill(const FieldState& state) {
+  FillSlice(record_, state, *chartSeries_);
+  chartSeries_->Publish();
+}
+
+void TSliceForm::closeEvent(QCloseEvent* event) {
+  event->accept();
+  FormClose();
+}
+
+void TSliceForm::FormClose() {
+  if (closed_) return;
+  closed_ = true;
+  emit SliceClosed(record_.SliceNo);
+}

@@ -1,0 +1,44 @@
+#include "ui/application.h"
+
+#include <exception>
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+// Owned windows go before the application object itself.
+TApplication::~TApplication() { DestroyAdopted(); }
+
+void TApplication::DestroyAdopted() {
+  // Destroying a window runs no close handler.
+  for (const QPointer<QWidget>& window : owned_) delete window.data();
+  owned_.clear();
+}
+
+void TApplication::Adopt(QWidget* window) {
+  window->setAttribute(Qt::WA_QuitOnClose, false);
+  owned_.emplace_back(window);
+}
+
+TApplication* TApplication::Instance() { return qobject_cast<TApplication*>(qApp); }
+
+void TApplication::ShowMessage(const QString& text) { sink_->Show(title_, text); }
+
+void TApplication::ShowException(const QString& what) {
+  ShowMessage(what.isEmpty() ? QStringLiteral("An unexpected error occurred.") : what);
+}
+
+void TApplication::SetMessageSink(MessageSink* sink) { sink_ = sink ? sink : &boxSink_; }
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const std::exception& e) {
+    ShowException(QString::fromLocal8Bit(e.what()));
+  } catch (...) {
+    ShowException(QString());
+  }
+  return false;
+}
+
+void ShowMessage(const QString& text) {
+  if (TApplication* app = TApplication::Instance()) app->ShowMessage(text);
+}

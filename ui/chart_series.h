@@ -1,0 +1,45 @@
+// The slice chart's line series as sampling sees it. Points are gathered while a slice is
+// refilled and reach Qt Charts as one replace() of the whole list, at most once per frame
+// interval: the chart always shows the latest refill, without redrawing at every tick.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QPointF>
+#include <QTimer>
+
+#include "slices/slice_table.h"
+
+class QLineSeries;
+class QValueAxis;
+
+class ChartSeries : public LineSeries {
+ public:
+  ChartSeries(QLineSeries* series, QValueAxis* bottomAxis);
+
+  void Clear() override;
+  void Add(double value, const std::string& label, TColor colour) override;
+
+  // Hands the gathered points to the chart now, or at the next frame if one was handed on
+  // less than a frame interval ago.
+  void Publish();
+  // Hands on whatever is waiting at once.
+  void Flush();
+
+  const QList<QPointF>& Pending() const { return points_; }
+  int PublishCount() const { return publishCount_; }
+
+  static constexpr int FrameIntervalMs = 16;
+
+ private:
+  void PushToChart();
+
+  QLineSeries* series_;
+  QValueAxis* bottomAxis_;
+  QList<QPointF> points_;
+  qsizetype shownCount_ = -1;
+  bool dirty_ = false;
+  QElapsedTimer sinceLastPush_;
+  QTimer deferred_;
+  int publishCount_ = 0;
+};

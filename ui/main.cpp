@@ -1,0 +1,20 @@
+// The program's entry: the application object, the main window, the message loop.
+#include <exception>
+
+#include "ui/Unit1.h"
+#include "ui/application.h"
+
+int main(int argc, char** argv) {
+  TApplication app(argc, argv);
+  app.SetTitle(QStringLiteral("Advection Diffusion Program"));
+  QApplication::setApplicationName(QStringLiteral("advection-diffusion"));
+  QGuiApplication::setDesktopFileName(QStringLiteral("advection-diffusion"));
+  try {
+    std::unique_ptr<TForm1> form1 = CreateForm1();
+    form1->show();
+    app.exec();
+  } catch (const std::exception& e) {
+    app.ShowException(QString::fromLocal8Bit(e.what()));
+  }
+  return 0;
+}

@@ -1,0 +1,15 @@
+#include "ui/text_format.h"
+
+#include <QLocale>
+
+namespace {
+QLocale DisplayLocale() {
+  QLocale locale = QLocale::system();
+  locale.setNumberOptions(QLocale::OmitGroupSeparator);
+  return locale;
+}
+}  // namespace
+
+QString RealToText(double value) { return DisplayLocale().toString(value, 'g', 15); }
+
+QString IntToText(long long value) { return DisplayLocale().toString(value); }

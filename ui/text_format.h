@@ -1,0 +1,8 @@
+// Numbers as the program shows them: reals in general format with at most 15 significant
+// digits, trailing zeros dropped, the system's decimal separator and no digit grouping.
+#pragma once
+
+#include <QString>
+
+QString RealToText(double value);
+QString IntToText(long long value);
