@@ -1,0 +1,132 @@
+// Runs the real main window offscreen on its 1 ms timer and compares its tick rate with a bare
+// 1 ms precise timer measured in the same run; then again with four slices open across the
+// field. Reports ticks per second, the ratio to the bare timer, and CPU time per tick, and
+// checks that the run stayed sane (finite field, full charts).
+#include <QElapsedTimer>
+#include <QLineSeries>
+#include <QTimer>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <memory>
+
+#include "ui/Unit1.h"
+#include "ui/Unit3.h"
+#include "ui/application.h"
+
+namespace {
+
+double CpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return ts.tv_sec + ts.tv_nsec * 1e-9;
+}
+
+struct Rate {
+  double ticksPerSecond = 0;
+  double cpuMicrosPerTick = 0;
+};
+
+// Counts the timeouts of `timer` while the event loop runs for `seconds`.
+Rate Measure(QTimer* timer, double seconds) {
+  long long ticks = 0;
+  auto counter = QObject::connect(timer, &QTimer::timeout, [&ticks] { ++ticks; });
+  QElapsedTimer wall;
+  const double cpu0 = CpuSeconds();
+  wall.start();
+  QTimer stop;
+  stop.setSingleShot(true);
+  QObject::connect(&stop, &QTimer::timeout, [] { QCoreApplication::exit(0); });
+  stop.start(static_cast<int>(seconds * 1000));
+  QCoreApplication::exec();
+  const double elapsed = wall.nsecsElapsed() * 1e-9;
+  const double cpu = CpuSeconds() - cpu0;
+  QObject::disconnect(counter);
+  Rate r;
+  r.ticksPerSecond = ticks / elapsed;
+  r.cpuMicrosPerTick = ticks ? cpu / ticks * 1e6 : 0;
+  return r;
+}
+
+Rate BareTimer(double seconds) {
+  QTimer timer;
+  timer.setTimerType(Qt::PreciseTimer);
+  timer.setInterval(1);
+  timer.start();
+  return Measure(&timer, seconds);
+}
+
+bool Sane(const TForm1& form, int slices, const char*& why) {
+  const FieldState& s = *form.State;
+  for (int i = 0; i <= s.NY; ++i)
+    for (int j = 0; j <= s.NX; ++j)
+      if (!std::isfinite(s.Temp[i][j])) {
+        why = "non-finite temperature";
+        return false;
+      }
+  for (int k = 0; k < slices; ++k) {
+    TSliceForm* w = form.Slices.At(k);
+    w->Chart().Flush();
+    if (w->Series1->count() != 151) {
+      why = "a slice chart does not hold its 151 samples";
+      return false;
+    }
+  }
+  return true;
+}
+
+void Report(const char* name, const Rate& r, const Rate& bare, double target) {
+  const double ratio = r.ticksPerSecond / bare.ticksPerSecond;
+  std::printf("%-34s %8.1f ticks/s  %6.1f us CPU/tick  %5.1f %% of bare (target >= %.0f %%) %s\n",
+              name, r.ticksPerSecond, r.cpuMicrosPerTick, ratio * 100, target * 100,
+              ratio >= target ? "ok" : "MISSED");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  double seconds = 3.0;
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::atof(argv[i + 1]);
+
+  TApplication app(argc, argv);
+  app.SetTitle(QStringLiteral("Advection Diffusion Program"));
+
+  auto form = CreateForm1();
+  form->show();
+  // A blob to carry about, under a flow that keeps it moving.
+  form->State->BlobSz = 20;
+  form->State->DepositBlob(40, 75);
+  form->Swirl1Click();
+
+  // The window's own timer rests while the bare timer is measured.
+  form->Timer1->stop();
+  const Rate bare1 = BareTimer(seconds);
+  form->Timer1->start();
+  const Rate window = Measure(form->Timer1, seconds);
+
+  const int ends[NSlices][4] = {{0, 0, 150, 150}, {0, 150, 150, 0}, {0, 75, 150, 75},
+                                {75, 0, 75, 150}};
+  for (const auto& e : ends) {
+    form->TempPntBoxMouseDown(Qt::RightButton, e[0], e[1]);
+    form->TempPntBoxMouseUp(Qt::RightButton, e[2], e[3]);
+  }
+  const Rate sliced = Measure(form->Timer1, seconds);
+  form->Timer1->stop();
+  const Rate bare2 = BareTimer(seconds);
+
+  const char* why = "";
+  if (!Sane(*form, NSlices, why)) {
+    std::printf("The run's check of its own results FAILED: %s\n", why);
+    return 1;
+  }
+  std::printf("%-34s %8.1f ticks/s  %6.1f us CPU/tick\n", "bare 1 ms PreciseTimer (before)",
+              bare1.ticksPerSecond, bare1.cpuMicrosPerTick);
+  std::printf("%-34s %8.1f ticks/s  %6.1f us CPU/tick\n", "bare 1 ms PreciseTimer (after)",
+              bare2.ticksPerSecond, bare2.cpuMicrosPerTick);
+  Report("main window", window, bare1, 0.95);
+  Report("main window + 4 slices", sliced, bare2, 0.90);
+  return 0;
+}
