@@ -138,15 +138,18 @@ void TForm1::ReportOverflow(int scheme) {
   BtnStartStop->setText("Start");
   if (overflowNoticeOpen_) return;
   overflowNoticeOpen_ = true;
+  // A field that overflowed under Lax-Wendroff can still be stepped by the upwind scheme
+  // without diffusion: its largest term divides by the cell width, not by its square.
   const QString advice =
       scheme == SchemeLaxWendroff
-          ? QStringLiteral("The Lax-Wendroff scheme has become unstable and the temperature "
-                           "overflowed, so the run has been paused. The field is as it was "
-                           "before the failed step.\n\nSwitch to Simple Upwind or add "
-                           "diffusion, then press Start.")
-          : QStringLiteral("The temperature overflowed, so the run has been paused. The field "
-                           "is as it was before the failed step.\n\nDeposit cooler fluid or "
-                           "add diffusion, then press Start.");
+          ? QStringLiteral("The Lax-Wendroff scheme has become unstable and the temperature has "
+                           "grown too large to represent, so the run has been paused. The field "
+                           "is as it was before the failed step.\n\nSwitch to Simple Upwind "
+                           "and set the diffusion to 0, then press Start.")
+          : QStringLiteral("The temperature has grown too large to represent, so the run has "
+                           "been paused. The field is as it was before the failed step.\n\n"
+                           "Set the diffusion to 0 or deposit cooler fluid over the hottest "
+                           "region, then press Start.");
   ShowMessage(advice);
   overflowNoticeOpen_ = false;
 }
