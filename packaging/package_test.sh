@@ -32,13 +32,28 @@ die() {
 }
 pass() { echo "ok: $*"; }
 
-for tool in desktop-file-validate appstreamcli dpkg-deb dpkg-shlibdeps lintian "$cmake" "$cpack"; do
+for tool in desktop-file-validate appstreamcli dpkg-deb dpkg-shlibdeps file readelf strip lintian \
+            "$cmake" "$cpack"; do
   command -v "$tool" >/dev/null || die "'$tool' is not installed; scripts/setup.sh installs it"
 done
 [ -f "$build_dir/CPackConfig.cmake" ] || die "$build_dir is not a configured build directory"
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/ads-package-test.XXXXXX")
-trap 'rm -rf "$tmp"' EXIT
+# Both `cmake --install` and cpack rewrite the build directory's install_manifest.txt, which
+# a developer may keep to uninstall a real `cmake --install`: it is put back as it was.
+manifest=$build_dir/install_manifest.txt
+if [ -f "$manifest" ]; then
+  cp -p "$manifest" "$tmp/install_manifest.saved"
+fi
+cleanup() {
+  if [ -f "$tmp/install_manifest.saved" ]; then
+    cp -p "$tmp/install_manifest.saved" "$manifest"
+  else
+    rm -f "$manifest"
+  fi
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
 
 # The desktop validators accept a few layout hints; only what makes them fail counts.
 # The component id is the desktop file's name, "advection-diffusion", which is not a reverse

@@ -6,7 +6,7 @@ packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-charts-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  desktop-file-utils appstream lintian dpkg-dev fakeroot file binutils
+  desktop-file-utils appstream lintian dpkg-dev file binutils
 )
 
 missing=()
