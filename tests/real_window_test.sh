@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Starts the built program in a real X window on a virtual screen, and checks it as a user
+# would see it: the field view, a click that deposits a blob, a right drag that opens a slice
+# window, and File > Exit. Skips (exit 77) where Xvfb or xdotool is missing or cannot start.
+set -uo pipefail
+app=$1
+probe=$2
+
+skip() { echo "SKIPPED: $*"; exit 77; }
+fail() { echo "FAILED: $*"; exit 1; }
+
+command -v Xvfb >/dev/null || skip "Xvfb is not installed"
+command -v xdotool >/dev/null || skip "xdotool is not installed"
+
+work=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || skip "Xvfb did not start: $(tail -n 3 "$work/xvfb.log")"
+export DISPLAY=":$(head -n 1 "$work/display")"
+export QT_QPA_PLATFORM=xcb
+unset QT_QPA_PLATFORMTHEME
+
+"$app" >"$work/app.log" 2>&1 &
+app_pid=$!
+
+xdotool search --sync --limit 1 --name '^Advection Diffusion Simulator$' >/dev/null 2>&1 &
+search=$!
+for _ in $(seq 100); do kill -0 "$search" 2>/dev/null || break; sleep 0.1; done
+kill "$search" 2>/dev/null && fail "the main window did not appear"
+
+view=""
+for _ in $(seq 50); do
+  view=$("$probe" find-view 2>/dev/null) && break
+  sleep 0.2
+done
+[ -n "$view" ] || fail "the field view was not found on the screen"
+read -r vx vy <<<"$view"
+echo "field view at $vx,$vy"
+
+"$probe" arrows "$vx" "$vy" || fail "the view does not show a black field with white arrows"
+
+# The design's offsets: the view is at (49, 81) of the client area, the button at (320, 296).
+cx=$((vx - 49))
+cy=$((vy - 81))
+xdotool mousemove --sync $((cx + 368)) $((cy + 316)) click 1
+sleep 0.3
+xdotool mousemove --sync $((vx + 75)) $((vy + 75)) click 1
+sleep 0.3
+"$probe" red $((vx + 70)) $((vy + 70)) 10 5 || fail "no red square where the field was clicked"
+
+xdotool mousemove --sync $((vx + 10)) $((vy + 20)) mousedown 3 \
+  mousemove --sync $((vx + 60)) $((vy + 40)) mousemove --sync $((vx + 120)) $((vy + 60)) mouseup 3
+xdotool search --sync --limit 1 --name '^0$' >/dev/null 2>&1 &
+search=$!
+for _ in $(seq 50); do kill -0 "$search" 2>/dev/null || break; sleep 0.1; done
+kill "$search" 2>/dev/null && fail "no slice window titled 0 appeared"
+
+# File > Exit through the menu's access keys, with the pointer over the main window.
+xdotool mousemove --sync $((cx + 600)) $((cy + 400))
+xdotool key alt+f
+sleep 0.3
+xdotool key x
+for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$app_pid" 2>/dev/null; then fail "File > Exit did not end the program"; fi
+wait "$app_pid"
+status=$?
+app_pid=""
+[ "$status" -eq 0 ] || fail "the program ended with status $status"
+echo "real window: all checks passed"
