@@ -1,8 +1,17 @@
 #!/usr/bin/env bash
-# Sets up, builds (Release) and runs every test.
+# Sets up, builds and runs every test: the whole suite on the Release build, then again on a
+# build with AddressSanitizer and UndefinedBehaviorSanitizer. Pass --fast to skip the second.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
+
+jobs=$(nproc)
 cmake --preset release
-cmake --build --preset release -j "$(nproc)"
-ctest --preset release
+cmake --build --preset release -j "$jobs"
+ctest --preset release -j "$jobs"
+
+if [ "${1:-}" != "--fast" ]; then
+  cmake --preset asan
+  cmake --build --preset asan -j "$jobs"
+  ctest --preset asan -j "$jobs"
+fi

@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev qt6-charts-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   desktop-file-utils appstream lintian dpkg-dev file binutils
+  xvfb xdotool valgrind
 )
 
 missing=()
