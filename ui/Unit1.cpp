@@ -61,7 +61,6 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), State(std::make_unique<Fi
 
   RadioGroupBlobSz->BindItems();
   NSchemeGroup->BindItems();
-  SetPanelColour(TempPntBox, ToQColor(clBlue));
   ConnectHandlers();
   // The slice table starts empty: every slot free, no slice being drawn.
   Slices = SliceTable<TSliceForm>();

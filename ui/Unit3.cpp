@@ -22,7 +22,9 @@ TSliceForm::TSliceForm(int slot, QWidget* parent) : QWidget(parent) {
   palette.setColor(QPalette::Window, ToQColor(SlotColour(slot)));
   setPalette(palette);
 
-  auto* chart = new QChart();
+  // The view's own chart, configured in place: handing the view a new chart with setChart()
+  // leaks part of the one it replaces (seen under valgrind with Qt Charts 6.4).
+  QChart* chart = SliceChart->chart();
   chart->setObjectName("SliceChartContent");
   chart->legend()->hide();
   chart->setAnimationOptions(QChart::NoAnimation);
@@ -51,7 +53,6 @@ TSliceForm::TSliceForm(int slot, QWidget* parent) : QWidget(parent) {
   Series1->attachAxis(AxisLeft);
   Series1->attachAxis(AxisBottom);
 
-  SliceChart->setChart(chart);
   SliceChart->setRenderHint(QPainter::Antialiasing, false);
   chartSeries_ = std::make_unique<ChartSeries>(Series1, AxisBottom);
 }
