@@ -1,11 +1,13 @@
-// A console reporter that also keeps every run's time, so that a benchmark program can print
-// ratios between its cases from the one run it just made.
+// A console reporter that also keeps every case's time, so that a benchmark program can print
+// ratios between its cases from the one run it just made. With repetitions a case's time is the
+// median of its repetitions, which a busy moment on a shared machine does not sway.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,8 +17,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       if (run.error_occurred) failed_ = true;
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-        times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+      if (run.error_occurred) continue;
+      benchmark::BenchmarkName key = run.run_name;
+      key.repetitions.clear();  // all repetitions of a case share its name
+      const std::string name = key.str();
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+        times_[name] = run.GetAdjustedRealTime();
+        medians_.insert(name);
+      } else if (run.run_type == Run::RT_Iteration && !medians_.count(name)) {
+        times_[name] = run.GetAdjustedRealTime();
+      }
     }
   }
 
@@ -38,6 +48,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
  private:
   std::map<std::string, double> times_;
+  std::set<std::string> medians_;
   bool failed_ = false;
 };
 

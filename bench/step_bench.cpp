@@ -6,7 +6,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "bench/ratio_reporter.h"
 #include "sim/field_state.h"
@@ -97,33 +101,96 @@ void Cases(benchmark::internal::Benchmark* b) {
   b->ArgNames({"worn", "scheme"});
   for (int field : {kFresh, kWorn})
     for (int scheme : {SchemeSimpleUpwind, SchemeLaxWendroff}) b->Args({field, scheme});
-  b->UseManualTime()->Unit(benchmark::kMicrosecond);
+  b->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(5)->DisplayAggregatesOnly(true);
 }
 
 BENCHMARK(BM_Step<true>)->Name("Step/fast")->Apply(Cases);
 BENCHMARK(BM_Step<false>)->Name("Step/literal")->Apply(Cases);
 
-std::string Case(const char* form, int worn, int scheme) {
-  return std::string("Step/") + form + "/worn:" + std::to_string(worn) +
-         "/scheme:" + std::to_string(scheme) + "/manual_time";
+// Times every case in turns, a batch of steps each, and takes each case's median batch: on a
+// shared machine a busy spell then falls on all cases alike instead of on whichever ran then.
+struct Interleaved {
+  double us[2][2][2];  // [fast][worn][scheme]
+};
+
+Interleaved MeasureInTurns(int rounds, int stepsPerBatch) {
+  std::vector<double> batches[2][2][2];
+  for (int round = 0; round < rounds; ++round)
+    for (int fast : {1, 0})
+      for (int worn : {0, 1})
+        for (int scheme : {0, 1}) {
+          const FieldState& input = Prepared(static_cast<Field>(worn));
+          static std::unique_ptr<FieldState> s = std::make_unique<FieldState>(input);
+          *s = input;
+          double total = 0;
+          for (int k = 0; k < stepsPerBatch; ++k) {
+            RestoreTemp(*s, input);
+            const auto start = std::chrono::steady_clock::now();
+            const double dt = fast ? s->TimeStep(scheme) : LiteralTimeStep(*s, scheme);
+            const auto stop = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(dt);
+            total += std::chrono::duration<double, std::micro>(stop - start).count();
+          }
+          batches[fast][worn][scheme].push_back(total / stepsPerBatch);
+        }
+  Interleaved r{};
+  for (int f = 0; f < 2; ++f)
+    for (int w = 0; w < 2; ++w)
+      for (int sc = 0; sc < 2; ++sc) {
+        auto& b = batches[f][w][sc];
+        std::nth_element(b.begin(), b.begin() + b.size() / 2, b.end());
+        r.us[f][w][sc] = b[b.size() / 2];
+      }
+  return r;
+}
+
+bool PrintTargets(const Interleaved& r) {
+  const char* names[2][2] = {{"fresh upwind", "fresh Lax-Wendroff"},
+                             {"worn upwind", "worn Lax-Wendroff"}};
+  std::printf("\nIn turns (median of the batches, us per step):\n");
+  std::printf("  %-22s %10s %10s\n", "case", "fast", "literal");
+  for (int w : {0, 1})
+    for (int sc : {0, 1})
+      std::printf("  %-22s %10.1f %10.1f\n", names[w][sc], r.us[1][w][sc], r.us[0][w][sc]);
+  std::printf("\nRatios from this run:\n");
+  bool ok = true;
+  auto line = [&](const std::string& label, double ratio, double atLeast) {
+    std::printf("  %-58s %6.2f  (target >= %.2f) %s\n", label.c_str(), ratio, atLeast,
+                ratio >= atLeast ? "ok" : "MISSED");
+    ok &= ratio >= atLeast;
+  };
+  for (int w : {0, 1})
+    for (int sc : {0, 1})
+      line(std::string("literal / fast, ") + names[w][sc], r.us[0][w][sc] / r.us[1][w][sc], 1.6);
+  for (int w : {0, 1})
+    for (int sc : {0, 1})
+      if (w || sc)
+        line(std::string("fresh upwind / ") + names[w][sc] + " (fast)",
+             r.us[1][0][0] / r.us[1][w][sc], 1.0 / 1.1);
+  return ok;
 }
 
 }  // namespace
 
+// Builds both fields and lets the processor settle into its working speed before the first case,
+// which otherwise pays for the warm-up alone.
+void WarmUp() {
+  Prepared(kFresh);
+  auto s = std::make_unique<FieldState>(Prepared(kWorn));
+  for (int k = 0; k < 3000; ++k) benchmark::DoNotOptimize(s->TimeStep(k % 2));
+}
+
 int main(int argc, char** argv) {
-  return RunWithRatios(argc, argv, [](const RatioReporter& r) {
-    bool ok = true;
-    const char* names[2][2] = {{"fresh upwind", "fresh Lax-Wendroff"},
-                               {"worn upwind", "worn Lax-Wendroff"}};
-    for (int worn : {0, 1})
-      for (int scheme : {0, 1})
-        ok &= r.Ratio(std::string("literal / fast, ") + names[worn][scheme],
-                      Case("literal", worn, scheme), Case("fast", worn, scheme), 1.6);
-    for (int worn : {0, 1})
-      for (int scheme : {0, 1})
-        if (worn || scheme)
-          ok &= r.Ratio(std::string("fresh upwind / ") + names[worn][scheme] + " (fast)",
-                        Case("fast", 0, 0), Case("fast", worn, scheme), 1.0 / 1.1);
-    return ok;
+  int rounds = 40;
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::string(argv[i]) == "--rounds") {
+      rounds = std::atoi(argv[i + 1]);
+      for (int k = i; k + 2 < argc; ++k) argv[k] = argv[k + 2];
+      argc -= 2;
+      break;
+    }
+  WarmUp();
+  return RunWithRatios(argc, argv, [rounds](const RatioReporter&) {
+    return PrintTargets(MeasureInTurns(rounds, 50));
   });
 }

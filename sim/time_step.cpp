@@ -60,22 +60,27 @@ void UpwindRow(const RowPointers& p, const StepCoefficients& c, int last) {
   }
 }
 
+// The same terms grouped by direction: an advective weight on each neighbour's difference from
+// the cell and a diffusive weight (the Lax-Wendroff correction plus diffusion) on their sum,
+// which saves a few operations per cell. Differences from the cell keep a uniform field exactly
+// uniform.
 void LaxWendroffRow(const RowPointers& p, const StepCoefficients& c, int last) {
-  const double halfDt = c.dt * 0.5;
+  const double halfDtX = c.dt * 0.5 * c.invDX2;
+  const double halfDtY = c.dt * 0.5 * c.invDY2;
+  const double diffX = c.diff * c.invDX2;
+  const double diffY = c.diff * c.invDY2;
   for (int j = 1; j <= last; ++j) {
     const double t = p.mid[j];
     const double u = p.u[j];
     const double v = p.v[j];
-    const double left = p.mid[j - 1];
-    const double right = p.mid[j + 1];
-    const double top = p.up[j];
-    const double bottom = p.down[j];
-    const double gx = (right - left) * c.halfInvDX;
-    const double gy = (bottom - top) * c.halfInvDY;
-    const double lx = (right - 2.0 * t + left) * c.invDX2;
-    const double ly = (bottom - 2.0 * t + top) * c.invDY2;
-    const double r =
-        (-u) * gx - v * gy + (u * u * halfDt + c.diff) * lx + (v * v * halfDt + c.diff) * ly;
+    const double dLeft = p.mid[j - 1] - t;
+    const double dRight = p.mid[j + 1] - t;
+    const double dTop = p.up[j] - t;
+    const double dBottom = p.down[j] - t;
+    const double wx = u * u * halfDtX + diffX;
+    const double wy = v * v * halfDtY + diffY;
+    const double r = wx * (dRight + dLeft) - (u * c.halfInvDX) * (dRight - dLeft) +
+                     wy * (dBottom + dTop) - (v * c.halfInvDY) * (dBottom - dTop);
     p.rate[j] = r;
     p.staged[j] = c.dt * r + t;
   }
