@@ -23,16 +23,15 @@ struct BenchWindow {
 
 struct Scene {
   std::unique_ptr<FieldState> state = std::make_unique<FieldState>();
-  BenchWindow windows[NSlices] = {{{0, 0, 150, 150, 0}},
-                                  {{0, 150, 150, 0, 1}},
-                                  {{0, 75, 150, 75, 2}},
-                                  {{75, 0, 75, 150, 3}}};
+  BenchWindow windows[NSlices] = {
+      {{0, 0, 150, 150, 0}}, {{0, 150, 150, 0, 1}}, {{0, 75, 150, 75, 2}}, {{75, 0, 75, 150, 3}}};
   SliceTable<BenchWindow> table;
   Scene() {
     ApplyStartupValues(*state);
     state->ApplyFlowPattern(FlowPattern::Swirl);
     for (int i = 0; i <= 150; ++i)
-      for (int j = 0; j <= 150; ++j) state->Temp[i][j] = std::sin(i * 0.05) * std::cos(j * 0.07) * 1.3;
+      for (int j = 0; j <= 150; ++j)
+        state->Temp[i][j] = std::sin(i * 0.05) * std::cos(j * 0.07) * 1.3;
     for (int k = 0; k < NSlices; ++k) table.Occupy(k, &windows[k]);
     table.Finish();
   }
@@ -88,8 +87,16 @@ void BM_Compose(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_Compose<ComposeFast>)->Name("Compose/fast")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Compose<ComposeNaive>)->Name("Compose/naive_setPixel")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Compose<ComposeFast>)
+    ->Name("Compose/fast")
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->DisplayAggregatesOnly(true);
+BENCHMARK(BM_Compose<ComposeNaive>)
+    ->Name("Compose/naive_setPixel")
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->DisplayAggregatesOnly(true);
 
 // The two halves of the fast composition on their own.
 void BM_Temperature(benchmark::State& state) {
@@ -139,14 +146,19 @@ void BM_FillSlice(benchmark::State& state) {
     benchmark::DoNotOptimize(series.values.data());
   }
 }
-BENCHMARK(BM_FillSlice)->Name("FillSlice/151_samples")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FillSlice)
+    ->Name("FillSlice/151_samples")
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->DisplayAggregatesOnly(true);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   return RunWithRatios(argc, argv, [](const RatioReporter& r) {
-    bool ok = r.Ratio("naive setPixel / fast compose", "Compose/naive_setPixel", "Compose/fast", 1.0);
+    bool ok =
+        r.Ratio("naive setPixel / fast compose", "Compose/naive_setPixel", "Compose/fast", 1.0);
     auto within = [&](const char* name, double limitUs) {
       if (!r.Has(name)) return true;
       const double us = r.Time(name);

@@ -2,6 +2,7 @@
 // and the end, and the tick rate over time. Ticks are driven back to back, with the event loop
 // given its turn after each, so a million of them take minutes, not hours.
 //   soak_bench [--ticks N]   (default 1,000,000)
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLineSeries>
@@ -10,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <unistd.h>
 
 #include "ui/Unit1.h"
 #include "ui/Unit3.h"
@@ -47,8 +47,8 @@ int main(int argc, char** argv) {
   form->Timer1->stop();  // the loop below drives the ticks
   form->Swirl1Click();
   form->ScrollBarDiff->setValue(1);
-  const int ends[NSlices][4] = {{0, 0, 150, 150}, {0, 150, 150, 0}, {0, 75, 150, 75},
-                                {75, 0, 75, 150}};
+  const int ends[NSlices][4] = {
+      {0, 0, 150, 150}, {0, 150, 150, 0}, {0, 75, 150, 75}, {75, 0, 75, 150}};
   for (const auto& e : ends) {
     form->TempPntBoxMouseDown(Qt::RightButton, e[0], e[1]);
     form->TempPntBoxMouseUp(Qt::RightButton, e[2], e[3]);
@@ -82,10 +82,11 @@ int main(int argc, char** argv) {
   }
   const double endMiB = ResidentMiB();
   const double growth = endMiB - startMiB;
-  std::printf("\n%lld ticks in %.1f s (%.0f ticks/s); resident memory %.2f -> %.2f MiB, growth "
-              "%.3f MiB (target < 1 MiB) %s\n",
-              ticks, total.nsecsElapsed() * 1e-9, ticks / (total.nsecsElapsed() * 1e-9),
-              startMiB, endMiB, growth, growth < 1.0 ? "ok" : "MISSED");
+  std::printf(
+      "\n%lld ticks in %.1f s (%.0f ticks/s); resident memory %.2f -> %.2f MiB, growth "
+      "%.3f MiB (target < 1 MiB) %s\n",
+      ticks, total.nsecsElapsed() * 1e-9, ticks / (total.nsecsElapsed() * 1e-9), startMiB, endMiB,
+      growth, growth < 1.0 ? "ok" : "MISSED");
 
   bool sane = FieldFinite(*form->State) && form->Timer1->isActive() == false;
   for (int k = 0; k < NSlices; ++k) {

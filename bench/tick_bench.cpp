@@ -107,8 +107,8 @@ int main(int argc, char** argv) {
   form->Timer1->start();
   const Rate window = Measure(form->Timer1, seconds);
 
-  const int ends[NSlices][4] = {{0, 0, 150, 150}, {0, 150, 150, 0}, {0, 75, 150, 75},
-                                {75, 0, 75, 150}};
+  const int ends[NSlices][4] = {
+      {0, 0, 150, 150}, {0, 150, 150, 0}, {0, 75, 150, 75}, {75, 0, 75, 150}};
   for (const auto& e : ends) {
     form->TempPntBoxMouseDown(Qt::RightButton, e[0], e[1]);
     form->TempPntBoxMouseUp(Qt::RightButton, e[2], e[3]);

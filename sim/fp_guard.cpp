@@ -31,4 +31,6 @@ StepFpGuard::~StepFpGuard() {
   std::fesetexceptflag(&savedFlags_, FE_ALL_EXCEPT);
 }
 
-bool StepFpGuard::Faulted() { return std::fetestexcept(kFaults) != 0; }
+bool StepFpGuard::Faulted() {
+  return std::fetestexcept(kFaults) != 0;
+}

@@ -14,10 +14,8 @@ double LiteralTimeStep(FieldState& s, int scheme) {
         ly = (T[i + 1][j] - 2.0 * T[i][j] + T[i - 1][j]) / (s.DY * s.DY);
       }
       if (scheme == 0) {
-        const double ax =
-            u > 0.0 ? (T[i][j] - T[i][j - 1]) / s.DX : (T[i][j + 1] - T[i][j]) / s.DX;
-        const double ay =
-            v > 0.0 ? (T[i][j] - T[i - 1][j]) / s.DY : (T[i + 1][j] - T[i][j]) / s.DY;
+        const double ax = u > 0.0 ? (T[i][j] - T[i][j - 1]) / s.DX : (T[i][j + 1] - T[i][j]) / s.DX;
+        const double ay = v > 0.0 ? (T[i][j] - T[i - 1][j]) / s.DY : (T[i + 1][j] - T[i][j]) / s.DY;
         s.TempRate[i][j] = (-u) * ax - v * ay + (lx + ly) * s.Diff;
       } else {
         const double gx = (T[i][j + 1] - T[i][j - 1]) * 0.5 / s.DX;

@@ -60,15 +60,12 @@ void UpwindRow(const RowPointers& p, const StepCoefficients& c, int last) {
   }
 }
 
-// The same terms grouped by direction: an advective weight on each neighbour's difference from
-// the cell and a diffusive weight (the Lax-Wendroff correction plus diffusion) on their sum,
-// which saves a few operations per cell. Differences from the cell keep a uniform field exactly
-// uniform.
+// Written with each neighbour's difference from the cell: a uniform field then stays exactly
+// uniform, and the centred first differences and the second differences share their inputs.
+// The second differences are scaled by 1/DX^2 before they are weighted, as in the formulas, so a
+// field grows too large for this scheme well before it is too large for the upwind one.
 void LaxWendroffRow(const RowPointers& p, const StepCoefficients& c, int last) {
-  const double halfDtX = c.dt * 0.5 * c.invDX2;
-  const double halfDtY = c.dt * 0.5 * c.invDY2;
-  const double diffX = c.diff * c.invDX2;
-  const double diffY = c.diff * c.invDY2;
+  const double halfDt = c.dt * 0.5;
   for (int j = 1; j <= last; ++j) {
     const double t = p.mid[j];
     const double u = p.u[j];
@@ -77,10 +74,12 @@ void LaxWendroffRow(const RowPointers& p, const StepCoefficients& c, int last) {
     const double dRight = p.mid[j + 1] - t;
     const double dTop = p.up[j] - t;
     const double dBottom = p.down[j] - t;
-    const double wx = u * u * halfDtX + diffX;
-    const double wy = v * v * halfDtY + diffY;
-    const double r = wx * (dRight + dLeft) - (u * c.halfInvDX) * (dRight - dLeft) +
-                     wy * (dBottom + dTop) - (v * c.halfInvDY) * (dBottom - dTop);
+    const double gx = (dRight - dLeft) * c.halfInvDX;
+    const double gy = (dBottom - dTop) * c.halfInvDY;
+    const double lx = (dRight + dLeft) * c.invDX2;
+    const double ly = (dBottom + dTop) * c.invDY2;
+    const double r =
+        (-u) * gx - v * gy + (u * u * halfDt + c.diff) * lx + (v * v * halfDt + c.diff) * ly;
     p.rate[j] = r;
     p.staged[j] = c.dt * r + t;
   }
@@ -90,8 +89,8 @@ template <typename RowFn>
 void RatePass(FieldState& s, const StepCoefficients& c, RowFn row) {
   const int last = s.NX - 1;
   for (int i = 1; i <= s.NY - 1; ++i) {
-    const RowPointers p{s.Temp[i - 1].data(), s.Temp[i].data(),     s.Temp[i + 1].data(),
-                        s.VelX[i].data(),     s.VelY[i].data(),     s.TempRate[i].data(),
+    const RowPointers p{s.Temp[i - 1].data(),   s.Temp[i].data(), s.Temp[i + 1].data(),
+                        s.VelX[i].data(),       s.VelY[i].data(), s.TempRate[i].data(),
                         s.StepStaging[i].data()};
     row(p, c, last);
   }
@@ -106,8 +105,9 @@ double StepLength(const FieldState& s) {
 double FieldState::TimeStep(int scheme) {
   StepFpGuard guard;
   const double dt = StepLength(*this);
-  const StepCoefficients c{1.0 / DX,        1.0 / DY,        1.0 / (DX * DX), 1.0 / (DY * DY),
-                           0.5 * (1.0 / DX), 0.5 * (1.0 / DY), Diff,            dt};
+  const StepCoefficients c{
+      1.0 / DX, 1.0 / DY, 1.0 / (DX * DX), 1.0 / (DY * DY), 0.5 * (1.0 / DX), 0.5 * (1.0 / DY),
+      Diff,     dt};
 
   if (scheme == SchemeLaxWendroff) {
     RatePass(*this, c, LaxWendroffRow);

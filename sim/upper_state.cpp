@@ -2,7 +2,9 @@
 
 #if defined(__x86_64__) || defined(__i386__)
 namespace {
-__attribute__((target("avx"))) void ZeroUpper() { __builtin_ia32_vzeroupper(); }
+__attribute__((target("avx"))) void ZeroUpper() {
+  __builtin_ia32_vzeroupper();
+}
 const bool kHasAvx = (__builtin_cpu_init(), __builtin_cpu_supports("avx"));
 }  // namespace
 

@@ -53,9 +53,15 @@ TEST_P(FlowPatternTest, ApplyingTwiceGivesIdenticalGrids) {
 INSTANTIATE_TEST_SUITE_P(
     Patterns, FlowPatternTest,
     ::testing::Values(
-        PatternCase{"LeftToRight", FlowPattern::LeftToRight, "Left To Right", 1.0,
+        PatternCase{"LeftToRight",
+                    FlowPattern::LeftToRight,
+                    "Left To Right",
+                    1.0,
                     {{0, 0, 1.0, 0.0}, {75, 75, 1.0, 0.0}, {150, 150, 1.0, 0.0}}},
-        PatternCase{"DiagDown", FlowPattern::DiagDown, "Diagonal", 2.0,
+        PatternCase{"DiagDown",
+                    FlowPattern::DiagDown,
+                    "Diagonal",
+                    2.0,
                     {{0, 0, 1.0, 1.0}, {150, 0, 1.0, 1.0}}},
         PatternCase{"Explode",
                     FlowPattern::Explode,
@@ -71,8 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "Swirl",
                     2.0,
                     {{0, 0, -1.0, 1.0}, {0, 100, -1.0, -1.0 / 3}, {150, 75, 1.0, 0.0}}},
-        PatternCase{"Still", FlowPattern::Still, "Still", 0.0,
-                    {{0, 0, 0.0, 0.0}, {150, 150, 0.0, 0.0}}},
+        PatternCase{
+            "Still", FlowPattern::Still, "Still", 0.0, {{0, 0, 0.0, 0.0}, {150, 150, 0.0, 0.0}}},
         PatternCase{"Implode",
                     FlowPattern::Implode,
                     "Implode",

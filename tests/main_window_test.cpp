@@ -23,14 +23,13 @@ bool FieldFinite(const FieldState& s) {
 }
 
 TEST_F(WindowTest, EveryComponentCarriesItsDesignName) {
-  const char* names[] = {"Form1",        "Timer1",     "Label1",        "Label2",
-                         "RadioGroupBlobSz", "BlobEg", "GroupBox1",     "BlobTempSc",
-                         "MainMenu1",    "File1",      "Exit1",         "FlowPattern1",
-                         "Help1",        "About1",     "ScrollBarDiff", "Label5",
-                         "DiffLabel",    "Label6",     "FlowLabel",     "LeftToRight1",
-                         "DiagDown1",    "Explode1",   "Swirl1",        "Still1",
-                         "Implode1",     "Wave1",      "NSchemeGroup",  "BtnStartStop",
-                         "Panel1",       "TempPntBox"};
+  const char* names[] = {
+      "Form1",     "Timer1",       "Label1",       "Label2",    "RadioGroupBlobSz",
+      "BlobEg",    "GroupBox1",    "BlobTempSc",   "MainMenu1", "File1",
+      "Exit1",     "FlowPattern1", "Help1",        "About1",    "ScrollBarDiff",
+      "Label5",    "DiffLabel",    "Label6",       "FlowLabel", "LeftToRight1",
+      "DiagDown1", "Explode1",     "Swirl1",       "Still1",    "Implode1",
+      "Wave1",     "NSchemeGroup", "BtnStartStop", "Panel1",    "TempPntBox"};
   for (const char* name : names) {
     const bool found = form->objectName() == name || form->findChild<QObject*>(name) != nullptr;
     EXPECT_TRUE(found) << name;
@@ -100,21 +99,19 @@ TEST_F(WindowTest, PauseAndResume) {
 }
 
 TEST_F(WindowTest, ScrollBarSetsTheDiffusion) {
-  const std::pair<int, const char*> cases[] = {{37, "0.0037"}, {100, "0.01"}, {1, "0.0001"},
-                                               {0, "0"}};
+  const std::pair<int, const char*> cases[] = {
+      {37, "0.0037"}, {100, "0.01"}, {1, "0.0001"}, {0, "0"}};
   for (const auto& [position, text] : cases) {
     form->ScrollBarDiff->setValue(position);
     EXPECT_DOUBLE_EQ(S().Diff, position * 0.0001);
     EXPECT_EQ(form->DiffLabel->text(), text);
-    EXPECT_GE(form->DiffLabel->width(),
-              form->DiffLabel->fontMetrics().horizontalAdvance(text)) << "clipped";
+    EXPECT_GE(form->DiffLabel->width(), form->DiffLabel->fontMetrics().horizontalAdvance(text))
+        << "clipped";
   }
 }
 
 TEST_F(WindowTest, BlobSizesSetTheSizeAndTheSwatch) {
-  const struct {
-    int item, blobSz, side;
-  } cases[] = {{0, 2, 4}, {2, 20, 40}, {1, 5, 10}};
+  const struct { int item, blobSz, side; } cases[] = {{0, 2, 4}, {2, 20, 40}, {1, 5, 10}};
   for (const auto& c : cases) {
     QTest::mouseClick(form->RadioGroupBlobSz->Item(c.item), Qt::LeftButton);
     EXPECT_EQ(S().BlobSz, c.blobSz);
@@ -149,9 +146,12 @@ TEST_F(WindowTest, FlowCommandsSetTheLabelAndTheFlow) {
     QAction* TForm1::*action;
     const char* label;
     double maxVelSq;
-  } cases[] = {{&TForm1::DiagDown1, "Diagonal", 2.0}, {&TForm1::Explode1, "Explode", 2.0},
-               {&TForm1::Swirl1, "Swirl", 2.0},       {&TForm1::Still1, "Still", 0.0},
-               {&TForm1::Implode1, "Implode", 2.0},   {&TForm1::Wave1, "Wave", 1.99999937},
+  } cases[] = {{&TForm1::DiagDown1, "Diagonal", 2.0},
+               {&TForm1::Explode1, "Explode", 2.0},
+               {&TForm1::Swirl1, "Swirl", 2.0},
+               {&TForm1::Still1, "Still", 0.0},
+               {&TForm1::Implode1, "Implode", 2.0},
+               {&TForm1::Wave1, "Wave", 1.99999937},
                {&TForm1::LeftToRight1, "Left To Right", 1.0}};
   for (const auto& c : cases) {
     (form.get()->*c.action)->trigger();

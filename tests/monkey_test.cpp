@@ -220,8 +220,9 @@ TEST_F(WindowTest, MonkeyStreamKeepsEveryInvariant) {
   std::deque<std::string> recent;  // the last few events, for the failure report
   for (unsigned long e = 0; e < events; ++e) {
     const std::string what = monkey.Step();
-    recent.push_back(std::to_string(e) + ": " + what + (form->Timer1->isActive() ? " [running]" : " [stopped]") +
-                     " slice " + std::to_string(form->Slices.ActiveSlice) + " " + monkey.Held());
+    recent.push_back(std::to_string(e) + ": " + what +
+                     (form->Timer1->isActive() ? " [running]" : " [stopped]") + " slice " +
+                     std::to_string(form->Slices.ActiveSlice) + " " + monkey.Held());
     if (recent.size() > 12) recent.pop_front();
     const std::string broken = monkey.Check();
     if (!broken.empty()) {
@@ -230,8 +231,7 @@ TEST_F(WindowTest, MonkeyStreamKeepsEveryInvariant) {
       FAIL() << "seed " << seed << ", event " << e << " (" << what << "): " << broken
              << "\nlast events:" << history;
     }
-    ASSERT_LT(clock.elapsed(), 60000) << "seed " << seed << ": over the time bound at event "
-                                      << e;
+    ASSERT_LT(clock.elapsed(), 60000) << "seed " << seed << ": over the time bound at event " << e;
   }
   std::printf("monkey: %lu events from seed %u in %.1f s\n", events, seed, clock.elapsed() / 1e3);
 }

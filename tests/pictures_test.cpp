@@ -22,7 +22,9 @@ QImage FieldPicture(const FieldState& s) {
   return picture;
 }
 
-bool OnLatticeRow(int y) { return y % ArrowSpacing == 0; }
+bool OnLatticeRow(int y) {
+  return y % ArrowSpacing == 0;
+}
 
 TEST(Pictures, CreatedPicturesAreBlackRgb32) {
   const QImage p = CreatePicture(151, 151);

@@ -19,7 +19,9 @@ const QRgb kRed = qRgb(255, 0, 0);
 const QRgb kBlack = qRgb(0, 0, 0);
 const QRgb kWhite = qRgb(255, 255, 255);
 
-QImage Screen() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
+QImage Screen() {
+  return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+}
 
 QRgb At(const QImage& img, int x, int y) {
   return img.valid(x, y) ? (img.pixel(x, y) & 0xFFFFFF) | 0xFF000000 : 0;

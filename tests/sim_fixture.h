@@ -36,7 +36,6 @@ inline bool AllTempFinite(const FieldState& s) {
   return true;
 }
 
-constexpr FlowPattern kAllPatterns[] = {FlowPattern::LeftToRight, FlowPattern::DiagDown,
-                                        FlowPattern::Explode,     FlowPattern::Swirl,
-                                        FlowPattern::Still,       FlowPattern::Implode,
-                                        FlowPattern::Wave};
+constexpr FlowPattern kAllPatterns[] = {
+    FlowPattern::LeftToRight, FlowPattern::DiagDown, FlowPattern::Explode, FlowPattern::Swirl,
+    FlowPattern::Still,       FlowPattern::Implode,  FlowPattern::Wave};

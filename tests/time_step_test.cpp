@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <cfloat>
 #include <cfenv>
+#include <cfloat>
 #include <tuple>
 
 #include "sim/literal_step.h"
@@ -278,6 +278,25 @@ TEST(TimeStep, LargeButFiniteFieldStepsWithoutComplaint) {
   for (int i = 0; i <= 150; ++i)
     for (int j = 0; j <= 150; ++j) s->Temp[i][j] = 1e300 * (j % 3);
   EXPECT_NO_THROW(s->TimeStep(SchemeSimpleUpwind));
+  EXPECT_TRUE(AllTempFinite(*s));
+}
+
+}  // namespace
+
+namespace {
+
+// After a Lax-Wendroff overflow the user is told to switch to Simple Upwind without diffusion;
+// that advice must hold on the field the failed step left behind.
+TEST(TimeStep, AFieldTooLargeForLaxWendroffStillStepsUnderUpwind) {
+  auto s = MakeStartedState();
+  s->ApplyFlowPattern(FlowPattern::DiagDown);
+  s->BlobTemp = 1e305;
+  s->DepositBlob(75, 75);
+  const FieldGrid before = s->Temp;
+  EXPECT_THROW(s->TimeStep(SchemeLaxWendroff), StepOverflowError);
+  EXPECT_TRUE(s->Temp == before);
+  for (int k = 0; k < 10; ++k) ASSERT_NO_THROW(s->TimeStep(SchemeSimpleUpwind));
+  EXPECT_LE(MaxAbsTemp(*s), 1e305);
   EXPECT_TRUE(AllTempFinite(*s));
 }
 

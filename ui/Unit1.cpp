@@ -141,14 +141,16 @@ void TForm1::ReportOverflow(int scheme) {
   // without diffusion: its largest term divides by the cell width, not by its square.
   const QString advice =
       scheme == SchemeLaxWendroff
-          ? QStringLiteral("The Lax-Wendroff scheme has become unstable and the temperature has "
-                           "grown too large to represent, so the run has been paused. The field "
-                           "is as it was before the failed step.\n\nSwitch to Simple Upwind "
-                           "and set the diffusion to 0, then press Start.")
-          : QStringLiteral("The temperature has grown too large to represent, so the run has "
-                           "been paused. The field is as it was before the failed step.\n\n"
-                           "Set the diffusion to 0 or deposit cooler fluid over the hottest "
-                           "region, then press Start.");
+          ? QStringLiteral(
+                "The Lax-Wendroff scheme has become unstable and the temperature has "
+                "grown too large to represent, so the run has been paused. The field "
+                "is as it was before the failed step.\n\nSwitch to Simple Upwind "
+                "and set the diffusion to 0, then press Start.")
+          : QStringLiteral(
+                "The temperature has grown too large to represent, so the run has "
+                "been paused. The field is as it was before the failed step.\n\n"
+                "Set the diffusion to 0 or deposit cooler fluid over the hottest "
+                "region, then press Start.");
   ShowMessage(advice);
   overflowNoticeOpen_ = false;
 }
@@ -215,20 +217,36 @@ void TForm1::ApplyPattern(FlowPattern pattern) {
   FormPaint();
 }
 
-void TForm1::LeftToRight1Click() { ApplyPattern(FlowPattern::LeftToRight); }
-void TForm1::DiagDown1Click() { ApplyPattern(FlowPattern::DiagDown); }
-void TForm1::Explode1Click() { ApplyPattern(FlowPattern::Explode); }
-void TForm1::Swirl1Click() { ApplyPattern(FlowPattern::Swirl); }
-void TForm1::Still1Click() { ApplyPattern(FlowPattern::Still); }
-void TForm1::Implode1Click() { ApplyPattern(FlowPattern::Implode); }
-void TForm1::Wave1Click() { ApplyPattern(FlowPattern::Wave); }
+void TForm1::LeftToRight1Click() {
+  ApplyPattern(FlowPattern::LeftToRight);
+}
+void TForm1::DiagDown1Click() {
+  ApplyPattern(FlowPattern::DiagDown);
+}
+void TForm1::Explode1Click() {
+  ApplyPattern(FlowPattern::Explode);
+}
+void TForm1::Swirl1Click() {
+  ApplyPattern(FlowPattern::Swirl);
+}
+void TForm1::Still1Click() {
+  ApplyPattern(FlowPattern::Still);
+}
+void TForm1::Implode1Click() {
+  ApplyPattern(FlowPattern::Implode);
+}
+void TForm1::Wave1Click() {
+  ApplyPattern(FlowPattern::Wave);
+}
 
 void TForm1::Exit1Click() {
   // Leaves the event loop directly: no window gets a close event on the way out.
   QCoreApplication::exit(0);
 }
 
-void TForm1::About1Click() { ShowMessage(QString::fromUtf8(AboutText)); }
+void TForm1::About1Click() {
+  ShowMessage(QString::fromUtf8(AboutText));
+}
 
 void TForm1::closeEvent(QCloseEvent* event) {
   event->accept();

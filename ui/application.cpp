@@ -5,7 +5,9 @@
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 // Owned windows go before the application object itself.
-TApplication::~TApplication() { DestroyAdopted(); }
+TApplication::~TApplication() {
+  DestroyAdopted();
+}
 
 void TApplication::DestroyAdopted() {
   // Destroying a window runs no close handler.
@@ -18,15 +20,21 @@ void TApplication::Adopt(QWidget* window) {
   owned_.emplace_back(window);
 }
 
-TApplication* TApplication::Instance() { return qobject_cast<TApplication*>(qApp); }
+TApplication* TApplication::Instance() {
+  return qobject_cast<TApplication*>(qApp);
+}
 
-void TApplication::ShowMessage(const QString& text) { sink_->Show(title_, text); }
+void TApplication::ShowMessage(const QString& text) {
+  sink_->Show(title_, text);
+}
 
 void TApplication::ShowException(const QString& what) {
   ShowMessage(what.isEmpty() ? QStringLiteral("An unexpected error occurred.") : what);
 }
 
-void TApplication::SetMessageSink(MessageSink* sink) { sink_ = sink ? sink : &boxSink_; }
+void TApplication::SetMessageSink(MessageSink* sink) {
+  sink_ = sink ? sink : &boxSink_;
+}
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
   try {

@@ -10,7 +10,9 @@ ChartSeries::ChartSeries(QLineSeries* series, QValueAxis* bottomAxis)
   QObject::connect(&deferred_, &QTimer::timeout, series_, [this] { PushToChart(); });
 }
 
-void ChartSeries::Clear() { points_.clear(); }
+void ChartSeries::Clear() {
+  points_.clear();
+}
 
 void ChartSeries::Add(double value, const std::string&, TColor) {
   // Every point takes the series' own colour, and labels are not shown.

@@ -7,7 +7,9 @@
 namespace {
 // Mouse positions arrive as reals; the pixel under the pointer is the one they fall in, which
 // for positions left of or above the box is negative.
-int Cell(double coordinate) { return static_cast<int>(std::floor(coordinate)); }
+int Cell(double coordinate) {
+  return static_cast<int>(std::floor(coordinate));
+}
 }  // namespace
 
 PaintBox::PaintBox(QWidget* parent) : QWidget(parent) {

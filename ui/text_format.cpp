@@ -10,6 +10,10 @@ QLocale DisplayLocale() {
 }
 }  // namespace
 
-QString RealToText(double value) { return DisplayLocale().toString(value, 'g', 15); }
+QString RealToText(double value) {
+  return DisplayLocale().toString(value, 'g', 15);
+}
 
-QString IntToText(long long value) { return DisplayLocale().toString(value); }
+QString IntToText(long long value) {
+  return DisplayLocale().toString(value);
+}
