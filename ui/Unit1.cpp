@@ -28,6 +28,7 @@ namespace {
 
 // Labels size themselves to their text, so no value is ever clipped.
 void SetCaption(QLabel* label, const QString& text) {
+  if (label->text() == text) return;  // the time often shows the same hundredths for a few ticks
   label->setText(text);
   label->adjustSize();
 }

@@ -4,10 +4,8 @@
 #include <QValueAxis>
 
 ChartSeries::ChartSeries(QLineSeries* series, QValueAxis* bottomAxis)
-    : series_(series), bottomAxis_(bottomAxis) {
+    : series_(series), bottomAxis_(bottomAxis), pacer_([this] { PushToChart(); }) {
   points_.reserve(256);
-  deferred_.setSingleShot(true);
-  QObject::connect(&deferred_, &QTimer::timeout, series_, [this] { PushToChart(); });
 }
 
 void ChartSeries::Clear() {
@@ -21,24 +19,18 @@ void ChartSeries::Add(double value, const std::string&, TColor) {
 
 void ChartSeries::Publish() {
   dirty_ = true;
-  if (deferred_.isActive()) return;
-  const qint64 elapsed = sinceLastPush_.isValid() ? sinceLastPush_.elapsed() : FrameIntervalMs;
-  if (elapsed >= FrameIntervalMs) {
-    PushToChart();
-  } else {
-    deferred_.start(static_cast<int>(FrameIntervalMs - elapsed));
-  }
+  pacer_.Request();
 }
 
 void ChartSeries::Flush() {
-  deferred_.stop();
+  pacer_.Cancel();
   if (dirty_) PushToChart();
 }
 
 void ChartSeries::PushToChart() {
   if (!dirty_) return;
   dirty_ = false;
-  sinceLastPush_.start();
+  pacer_.Ran();
   ++publishCount_;
   if (points_.size() != shownCount_) {
     shownCount_ = points_.size();

@@ -3,12 +3,11 @@
 // interval: the chart always shows the latest refill, without redrawing at every tick.
 #pragma once
 
-#include <QElapsedTimer>
 #include <QList>
 #include <QPointF>
-#include <QTimer>
 
 #include "slices/slice_table.h"
+#include "ui/frame_pacer.h"
 
 class QLineSeries;
 class QValueAxis;
@@ -29,8 +28,6 @@ class ChartSeries : public LineSeries {
   const QList<QPointF>& Pending() const { return points_; }
   int PublishCount() const { return publishCount_; }
 
-  static constexpr int FrameIntervalMs = 16;
-
  private:
   void PushToChart();
 
@@ -39,7 +36,6 @@ class ChartSeries : public LineSeries {
   QList<QPointF> points_;
   qsizetype shownCount_ = -1;
   bool dirty_ = false;
-  QElapsedTimer sinceLastPush_;
-  QTimer deferred_;
+  FramePacer pacer_;
   int publishCount_ = 0;
 };

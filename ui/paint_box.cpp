@@ -12,10 +12,8 @@ int Cell(double coordinate) {
 }
 }  // namespace
 
-PaintBox::PaintBox(QWidget* parent) : QWidget(parent) {
+PaintBox::PaintBox(QWidget* parent) : QWidget(parent), pacer_([this] { update(); }) {
   setAttribute(Qt::WA_OpaquePaintEvent);
-  pending_.setSingleShot(true);
-  connect(&pending_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
 }
 
 void PaintBox::ShowPicture(const QImage* picture) {
@@ -28,18 +26,10 @@ void PaintBox::ShowLine(QLine line, QColor colour) {
   lineColour_ = colour;
 }
 
-void PaintBox::RequestRepaint() {
-  if (pending_.isActive()) return;
-  const qint64 elapsed = sinceLastPaint_.isValid() ? sinceLastPaint_.elapsed() : FrameIntervalMs;
-  if (elapsed >= FrameIntervalMs) {
-    update();
-  } else {
-    pending_.start(static_cast<int>(FrameIntervalMs - elapsed));
-  }
-}
+void PaintBox::RequestRepaint() { pacer_.Request(); }
 
 void PaintBox::paintEvent(QPaintEvent*) {
-  sinceLastPaint_.start();
+  pacer_.Ran();
   ++paintCount_;
   emit Paint();
   QPainter painter(this);

@@ -6,12 +6,12 @@
 // refresh rate, while each repaint shows the picture as it is at that moment.
 #pragma once
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QLine>
-#include <QTimer>
 #include <QWidget>
 #include <optional>
+
+#include "ui/frame_pacer.h"
 
 class PaintBox : public QWidget {
   Q_OBJECT
@@ -31,7 +31,6 @@ class PaintBox : public QWidget {
   // Repaints actually done, for pacing checks.
   int PaintCount() const { return paintCount_; }
 
-  static constexpr int FrameIntervalMs = 16;
 
  signals:
   // Emitted at the start of every repaint, so the owner can redraw the picture first.
@@ -50,7 +49,6 @@ class PaintBox : public QWidget {
   const QImage* picture_ = nullptr;
   std::optional<QLine> line_;
   QColor lineColour_;
-  QElapsedTimer sinceLastPaint_;
-  QTimer pending_;
+  FramePacer pacer_;
   int paintCount_ = 0;
 };
