@@ -59,6 +59,17 @@ TEST_F(WindowTest, StartUpState) {
   EXPECT_EQ(S().MaxVelSq, 1.0);
 }
 
+TEST_F(WindowTest, CaptionsNeverRunIntoTheirValues) {
+  const std::pair<QLabel*, QLabel*> pairs[] = {{form->Label2, form->Label1},
+                                               {form->Label5, form->DiffLabel},
+                                               {form->Label6, form->FlowLabel}};
+  for (const auto& [caption, value] : pairs) {
+    EXPECT_LT(caption->geometry().right(), value->x()) << caption->objectName().toStdString();
+    EXPECT_GE(caption->width(), caption->fontMetrics().horizontalAdvance(caption->text()));
+    EXPECT_EQ(caption->y(), value->y());
+  }
+}
+
 TEST_F(WindowTest, FirstTickShowsZeroAndABlackFieldWithRightwardArrows) {
   form->Timer1Timer();
   EXPECT_EQ(form->Label1->text(), "0");

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QFont>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -54,9 +55,14 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), State(std::make_unique<Fi
   Timer1->setTimerType(Qt::PreciseTimer);
 
   // Labels size themselves to their captions; the frame of the field view is not one of them.
-  for (QLabel* label : centralWidget()->findChildren<QLabel*>()) {
-    if (label != Panel1) label->adjustSize();
+  // A caption that stands just left of a value keeps its right edge, so that in a font wider
+  // than the design's it grows away from the value instead of running into it.
+  for (QLabel* caption : {Label2, Label5, Label6}) {
+    const int right = caption->geometry().right();
+    caption->adjustSize();
+    caption->move(std::max(0, right + 1 - caption->width()), caption->y());
   }
+  for (QLabel* value : {Label1, DiffLabel, FlowLabel}) value->adjustSize();
   // A design places a top-level window as well as sizing it.
   move(198, 277);
 

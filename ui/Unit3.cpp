@@ -44,10 +44,17 @@ TSliceForm::TSliceForm(int slot, QWidget* parent) : QWidget(parent) {
   AxisLeft = new QValueAxis(chart);
   AxisLeft->setObjectName("AxisLeft");
   AxisLeft->setRange(kAxisMin, kAxisMax);
+  AxisLeft->setTickType(QValueAxis::TicksDynamic);
+  AxisLeft->setTickAnchor(0.0);
+  AxisLeft->setTickInterval(0.2);
+  AxisLeft->setLabelFormat("%.1f");
   AxisBottom = new QValueAxis(chart);
   AxisBottom->setObjectName("AxisBottom");
   AxisBottom->setLabelFormat("%d");
+  AxisBottom->setTickType(QValueAxis::TicksDynamic);
+  AxisBottom->setTickAnchor(0.0);
   AxisBottom->setRange(0, 1);
+  AxisBottom->setTickInterval(1.0);
   chart->addAxis(AxisLeft, Qt::AlignLeft);
   chart->addAxis(AxisBottom, Qt::AlignBottom);
   Series1->attachAxis(AxisLeft);

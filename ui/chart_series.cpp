@@ -3,6 +3,8 @@
 #include <QLineSeries>
 #include <QValueAxis>
 
+#include "display/axis_ticks.h"
+
 ChartSeries::ChartSeries(QLineSeries* series, QValueAxis* bottomAxis)
     : series_(series), bottomAxis_(bottomAxis), pacer_([this] { PushToChart(); }) {
   points_.reserve(256);
@@ -34,7 +36,9 @@ void ChartSeries::PushToChart() {
   ++publishCount_;
   if (points_.size() != shownCount_) {
     shownCount_ = points_.size();
-    bottomAxis_->setRange(0.0, std::max<double>(1.0, static_cast<double>(shownCount_ - 1)));
+    const long long n = std::max<long long>(1, shownCount_ - 1);
+    bottomAxis_->setRange(0.0, static_cast<double>(n));
+    bottomAxis_->setTickInterval(SampleTickInterval(n));
   }
   series_->replace(points_);
 }
