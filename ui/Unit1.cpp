@@ -54,9 +54,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), State(std::make_unique<Fi
   Timer1->setInterval(1);
   Timer1->setTimerType(Qt::PreciseTimer);
 
-  // Labels size themselves to their captions; the frame of the field view is not one of them.
-  // A caption that stands just left of a value keeps its right edge, so that in a font wider
-  // than the design's it grows away from the value instead of running into it.
+  // Labels size themselves to their text. A caption that stands just left of a value keeps its
+  // right edge, so that in a font wider than the design's it grows away from the value instead
+  // of running into it.
   for (QLabel* caption : {Label2, Label5, Label6}) {
     const int right = caption->geometry().right();
     caption->adjustSize();
