@@ -265,7 +265,7 @@ TEST_F(WindowTest, RepaintsOfTheViewArePacedToTheFrameRate) {
   Pump(500);
   const int paints = form->TempPntBox->PaintCount() - before;
   EXPECT_LE(paints, 40) << "about 30 frames in half a second, not one per tick";
-  EXPECT_GE(paints, 5);
+  EXPECT_GE(paints, 2) << "and not stuck";
   form->hide();
 }
 

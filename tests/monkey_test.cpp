@@ -67,7 +67,7 @@ class Monkey {
       what << "close slice " << slot;
       if (w != nullptr && slot != form_.Slices.ActiveSlice) w->close();
     } else {
-      const int ms = Pick(0, 3);
+      const int ms = Pick(0, 2);
       what << "run " << ms << " ms";
       Pump(ms);
     }

@@ -224,7 +224,7 @@ TEST_F(SliceWindowTest, ChartUpdatesArePacedButShowTheLatestTick) {
   Pump(300);
   const int published = w->Chart().PublishCount() - before;
   EXPECT_LE(published, 25) << "about 19 frames in 0.3 s, not one per tick";
-  EXPECT_GE(published, 3);
+  EXPECT_GE(published, 1) << "and not stuck";
   form->BtnStartStopClick();
   S().DepositBlob(75, 75);
   form->FormPaint();

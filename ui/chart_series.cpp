@@ -36,9 +36,17 @@ void ChartSeries::PushToChart() {
   ++publishCount_;
   if (points_.size() != shownCount_) {
     shownCount_ = points_.size();
+    // Range and tick step change in the order that never asks for thousands of ticks in
+    // between (a small step on a long range), which Qt Charts would lay out in full.
     const long long n = std::max<long long>(1, shownCount_ - 1);
-    bottomAxis_->setRange(0.0, static_cast<double>(n));
-    bottomAxis_->setTickInterval(SampleTickInterval(n));
+    const double step = SampleTickInterval(n);
+    if (step >= bottomAxis_->tickInterval()) {
+      bottomAxis_->setTickInterval(step);
+      bottomAxis_->setRange(0.0, static_cast<double>(n));
+    } else {
+      bottomAxis_->setRange(0.0, static_cast<double>(n));
+      bottomAxis_->setTickInterval(step);
+    }
   }
   series_->replace(points_);
 }
