@@ -156,8 +156,8 @@ TEST(Pictures, ScaleRunsFromBlackToRed251) {
 namespace {
 
 TEST(AxisTicks, RoundStepsWithAtMostSixIntervals) {
-  const std::pair<long long, double> cases[] = {{1, 1},    {6, 1},    {7, 2},      {12, 2},
-                                                {13, 5},   {30, 5},   {31, 10},    {150, 50},
+  const std::pair<long long, double> cases[] = {{1, 1},    {6, 1},     {7, 2},       {12, 2},
+                                                {13, 5},   {30, 5},    {31, 10},     {150, 50},
                                                 {151, 50}, {560, 100}, {4925, 1000}, {0, 1}};
   for (const auto& [n, step] : cases) EXPECT_EQ(SampleTickInterval(n), step) << "n = " << n;
 }

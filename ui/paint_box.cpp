@@ -26,7 +26,9 @@ void PaintBox::ShowLine(QLine line, QColor colour) {
   lineColour_ = colour;
 }
 
-void PaintBox::RequestRepaint() { pacer_.Request(); }
+void PaintBox::RequestRepaint() {
+  pacer_.Request();
+}
 
 void PaintBox::paintEvent(QPaintEvent*) {
   pacer_.Ran();

@@ -31,7 +31,6 @@ class PaintBox : public QWidget {
   // Repaints actually done, for pacing checks.
   int PaintCount() const { return paintCount_; }
 
-
  signals:
   // Emitted at the start of every repaint, so the owner can redraw the picture first.
   void Paint();
