@@ -103,11 +103,13 @@ double StepLength(const FieldState& s) {
 }
 
 double FieldState::TimeStep(int scheme) {
-  StepFpGuard guard;
   const double dt = StepLength(*this);
   const StepCoefficients c{
       1.0 / DX, 1.0 / DY, 1.0 / (DX * DX), 1.0 / (DY * DY), 0.5 * (1.0 / DX), 0.5 * (1.0 / DY),
       Diff,     dt};
+  // Only what the passes themselves raise counts: a state with no cells (DX = 0) has infinite
+  // coefficients that no cell ever uses.
+  StepFpGuard guard;
 
   if (scheme == SchemeLaxWendroff) {
     RatePass(*this, c, LaxWendroffRow);

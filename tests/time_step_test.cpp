@@ -301,3 +301,14 @@ TEST(TimeStep, AFieldTooLargeForLaxWendroffStillStepsUnderUpwind) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TimeStep, AStateWithNoCellsStepsToNothing) {
+  auto s = std::make_unique<FieldState>();  // all zero: no cells, DX = 0
+  double dt = -1.0;
+  EXPECT_NO_THROW(dt = s->TimeStep(SchemeLaxWendroff));
+  EXPECT_EQ(dt, 0.0);
+}
+
+}  // namespace
