@@ -5,6 +5,7 @@
 #include <QTest>
 #include <cmath>
 
+#include "tests/sim_fixture.h"
 #include "tests/ui_test_support.h"
 #include "ui/Unit3.h"
 
@@ -28,8 +29,7 @@ TEST_F(WindowTest, LaxWendroffBlowUpPausesOnceAndResumesUnderUpwind) {
   EXPECT_FALSE(form->Timer1->isActive());
   EXPECT_EQ(form->BtnStartStop->text(), "Start");
   EXPECT_EQ(S().Time, time);
-  for (int i = 0; i <= 150; ++i)
-    for (int j = 0; j <= 150; ++j) ASSERT_TRUE(std::isfinite(S().Temp[i][j]));
+  ASSERT_TRUE(AllTempFinite(S()));
 
   TSliceForm* slice = form->Slices.At(0);
   slice->Chart().Flush();
@@ -46,8 +46,7 @@ TEST_F(WindowTest, LaxWendroffBlowUpPausesOnceAndResumesUnderUpwind) {
   EXPECT_TRUE(form->Timer1->isActive());
   EXPECT_GT(S().Time, time);
   EXPECT_EQ(Messages().messages.size(), 1u);
-  for (int i = 0; i <= 150; ++i)
-    for (int j = 0; j <= 150; ++j) ASSERT_TRUE(std::isfinite(S().Temp[i][j]));
+  ASSERT_TRUE(AllTempFinite(S()));
 }
 
 }  // namespace

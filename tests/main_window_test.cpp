@@ -7,19 +7,13 @@
 #include <cmath>
 
 #include "display/pictures.h"
+#include "tests/sim_fixture.h"
 #include "tests/ui_test_support.h"
 
 namespace {
 
 QRgb PixelOf(QWidget* widget, int x, int y) {
   return widget->grab().toImage().pixel(x, y);
-}
-
-bool FieldFinite(const FieldState& s) {
-  for (int i = 0; i <= s.NY; ++i)
-    for (int j = 0; j <= s.NX; ++j)
-      if (!std::isfinite(s.Temp[i][j])) return false;
-  return true;
 }
 
 TEST_F(WindowTest, EveryComponentCarriesItsDesignName) {
@@ -225,7 +219,7 @@ TEST_F(WindowTest, OverflowPausesTheRunWithOneMessage) {
   EXPECT_FALSE(form->Timer1->isActive());
   EXPECT_EQ(form->BtnStartStop->text(), "Start");
   EXPECT_EQ(S().Time, time);
-  EXPECT_TRUE(FieldFinite(S()));
+  EXPECT_TRUE(AllTempFinite(S()));
   Pump(20);
   EXPECT_EQ(Messages().messages.size(), 1u) << "the message must not pile up";
 
