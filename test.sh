@@ -7,6 +7,8 @@ scripts/setup.sh
 
 jobs=$(nproc)
 cmake --preset release
+# A package the build or the tests use that setup does not name fails here, in seconds.
+scripts/check-setup.sh build/release
 cmake --build --preset release -j "$jobs"
 ctest --preset release -j "$jobs"
 
