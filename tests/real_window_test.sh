@@ -77,4 +77,44 @@ wait "$app_pid"
 status=$?
 app_pid=""
 [ "$status" -eq 0 ] || fail "the program ended with status $status"
+
+# At a scale factor of 2 on this 1280 x 1024 screen the design position would put most of the
+# main window off the screen; it must open where its top-left part, the Pause button included,
+# is on the screen. A click half-way into a cell's 2 x 2 screen pixels must land in that cell.
+QT_SCALE_FACTOR=2 "$app" >"$work/app2.log" 2>&1 &
+app_pid=$!
+wid=""
+for _ in $(seq 100); do
+  wid=$(xdotool search --limit 1 --name '^Advection Diffusion Simulator$' 2>/dev/null) && break
+  sleep 0.1
+done
+[ -n "$wid" ] || fail "the main window did not appear at scale factor 2"
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+echo "main window at scale factor 2: ${WIDTH}x${HEIGHT} at $X,$Y"
+[ "$X" -ge 0 ] && [ "$Y" -ge 0 ] || fail "the main window opens above or left of the screen"
+[ $((X + WIDTH)) -le 1280 ] || [ "$X" -eq 0 ] || fail "the main window runs off the right edge"
+[ $((Y + HEIGHT)) -le 1024 ] || [ "$Y" -eq 0 ] || fail "the main window runs off the bottom edge"
+
+view=""
+for _ in $(seq 50); do
+  view=$("$probe" find-view 2 2>/dev/null) && break
+  sleep 0.2
+done
+[ -n "$view" ] || fail "the field view was not found at scale factor 2"
+read -r vx vy <<<"$view"
+cx=$((vx - 2 * 49))
+cy=$((vy - 2 * 81))
+xdotool mousemove --sync $((cx + 2 * 368)) $((cy + 2 * 316)) click 1
+sleep 0.3
+# Screen pixel 121 is the right half of cell 60, pixel 71 the lower half of cell 35. A Medium
+# blob at cell (60, 35) covers columns 55 to 64 and rows 30 to 39, that is screen pixels 110 to
+# 129 and 60 to 79, clear of the arrows on rows 25 and 50.
+xdotool mousemove --sync $((vx + 121)) $((vy + 71)) click 1
+sleep 0.3
+"$probe" red $((vx + 110)) $((vy + 60)) 20 20 || fail "the blob at scale factor 2 is not where clicked"
+"$probe" black $((vx + 130)) $((vy + 60)) 2 20 || fail "the blob at scale factor 2 is one cell right"
+"$probe" black $((vx + 110)) $((vy + 80)) 20 2 || fail "the blob at scale factor 2 is one cell low"
+kill "$app_pid"
+wait "$app_pid" 2>/dev/null
+app_pid=""
 echo "real window: all checks passed"

@@ -1,13 +1,16 @@
 // Reads the X screen for the real-window test: finds the field view by its one-pixel red frame
 // and checks what it shows.
-//   screen_probe find-view            prints "X Y", the view's top-left pixel on the screen
+//   screen_probe find-view [S]        prints "X Y", the view's top-left pixel on the screen, for a
+//                                     scale factor S (1 by default: one screen pixel per cell)
 //   screen_probe arrows X Y           a black field with white rightward arrows at X, Y
 //   screen_probe red X Y W H          the rectangle is pure red
+//   screen_probe black X Y W H        the rectangle is pure black
 // Exit status 0 when the check holds, 1 when it does not, 2 on a usage or display problem.
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -27,21 +30,23 @@ QRgb At(const QImage& img, int x, int y) {
   return img.valid(x, y) ? (img.pixel(x, y) & 0xFFFFFF) | 0xFF000000 : 0;
 }
 
-// The view sits inside a frame one pixel wide whose colour is pure red on all four sides.
-bool FrameAt(const QImage& img, int x, int y) {
-  for (int k = 0; k < kView + 2; ++k) {
-    if (At(img, x + k, y) != kRed || At(img, x + k, y + kView + 1) != kRed) return false;
-    if (At(img, x, y + k) != kRed || At(img, x + kView + 1, y + k) != kRed) return false;
+// The view sits inside a frame one logical pixel (`s` screen pixels) wide whose colour is pure
+// red on all four sides.
+bool FrameAt(const QImage& img, int x, int y, int s) {
+  const int side = (kView + 2) * s;
+  for (int k = 0; k < side; ++k) {
+    if (At(img, x + k, y) != kRed || At(img, x + k, y + side - 1) != kRed) return false;
+    if (At(img, x, y + k) != kRed || At(img, x + side - 1, y + k) != kRed) return false;
   }
   return true;
 }
 
-int FindView() {
+int FindView(int s) {
   const QImage img = Screen();
   for (int y = 0; y < img.height(); ++y)
     for (int x = 0; x < img.width(); ++x)
-      if (At(img, x, y) == kRed && FrameAt(img, x, y)) {
-        std::printf("%d %d\n", x + 1, y + 1);
+      if (At(img, x, y) == kRed && FrameAt(img, x, y, s)) {
+        std::printf("%d %d\n", x + s, y + s);
         return 0;
       }
   std::fprintf(stderr, "no field view on the screen\n");
@@ -63,12 +68,12 @@ int Arrows(int vx, int vy) {
   return bad ? 1 : 0;
 }
 
-int Red(int x0, int y0, int w, int h) {
+int Uniform(QRgb colour, const char* name, int x0, int y0, int w, int h) {
   const QImage img = Screen();
   int bad = 0;
   for (int y = y0; y < y0 + h; ++y)
-    for (int x = x0; x < x0 + w; ++x) bad += At(img, x, y) != kRed;
-  if (bad) std::fprintf(stderr, "%d of %d pixels are not red\n", bad, w * h);
+    for (int x = x0; x < x0 + w; ++x) bad += At(img, x, y) != colour;
+  if (bad) std::fprintf(stderr, "%d of %d pixels are not %s\n", bad, w * h, name);
   return bad ? 1 : 0;
 }
 
@@ -76,11 +81,14 @@ int Red(int x0, int y0, int w, int h) {
 
 int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
-  if (argc >= 2 && std::strcmp(argv[1], "find-view") == 0) return FindView();
+  if (argc >= 2 && std::strcmp(argv[1], "find-view") == 0)
+    return FindView(argc >= 3 ? std::max(1, std::atoi(argv[2])) : 1);
   if (argc == 4 && std::strcmp(argv[1], "arrows") == 0)
     return Arrows(std::atoi(argv[2]), std::atoi(argv[3]));
-  if (argc == 6 && std::strcmp(argv[1], "red") == 0)
-    return Red(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
-  std::fprintf(stderr, "usage: screen_probe find-view | arrows X Y | red X Y W H\n");
+  const bool red = argc == 6 && std::strcmp(argv[1], "red") == 0;
+  if (red || (argc == 6 && std::strcmp(argv[1], "black") == 0))
+    return Uniform(red ? kRed : kBlack, red ? "red" : "black", std::atoi(argv[2]),
+                   std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
+  std::fprintf(stderr, "usage: screen_probe find-view [S] | arrows X Y | red|black X Y W H\n");
   return 2;
 }

@@ -11,6 +11,7 @@
 #include "ui/Unit3.h"
 #include "ui/application.h"
 #include "ui/text_format.h"
+#include "ui/window_placement.h"
 
 const char* const TForm1::AboutText =
     "Advection Diffusion Simulator.\n"
@@ -64,7 +65,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), State(std::make_unique<Fi
   }
   for (QLabel* value : {Label1, DiffLabel, FlowLabel}) value->adjustSize();
   // A design places a top-level window as well as sizing it.
-  move(198, 277);
+  PlaceWindow(*this, QPoint(198, 277));
 
   RadioGroupBlobSz->BindItems();
   NSchemeGroup->BindItems();

@@ -6,6 +6,7 @@
 #include <QValueAxis>
 
 #include "display/pictures.h"
+#include "ui/window_placement.h"
 
 namespace {
 constexpr double kAxisMin = -0.1;
@@ -15,7 +16,7 @@ constexpr TColor kLeftWall = 0x80FFFF;  // pale yellow
 
 TSliceForm::TSliceForm(int slot, QWidget* parent) : QWidget(parent) {
   setupUi(this);
-  move(435, 461);
+  PlaceWindow(*this, QPoint(435, 461));
   record_.SliceNo = slot;
 
   QPalette palette = this->palette();

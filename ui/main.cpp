@@ -3,9 +3,14 @@
 
 #include "ui/Unit1.h"
 #include "ui/application.h"
+#include "ui/start_guard.h"
 
 int main(int argc, char** argv) {
+  // Without a reachable display Qt would abort; the guard turns that into one clear line and
+  // exit status 1.
+  StartGuard guard(argc > 0 ? argv[0] : nullptr);
   TApplication app(argc, argv);
+  guard.Done();
   app.SetTitle(QStringLiteral("Advection Diffusion Program"));
   QApplication::setApplicationName(QStringLiteral("advection-diffusion"));
   QGuiApplication::setDesktopFileName(QStringLiteral("advection-diffusion"));

@@ -13,6 +13,8 @@
 
 #include "ui/frame_pacer.h"
 
+class QMouseEvent;
+
 class PaintBox : public QWidget {
   Q_OBJECT
 
@@ -45,6 +47,9 @@ class PaintBox : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
+  // The pointer's position in the box's own logical pixels, fractions kept.
+  QPointF LocalPosition(const QMouseEvent& event) const;
+
   const QImage* picture_ = nullptr;
   std::optional<QLine> line_;
   QColor lineColour_;

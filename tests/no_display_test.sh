@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Starts the built program where no display can be reached: with DISPLAY unset, and with DISPLAY
+# naming a display that does not exist. Each time it must print one line that names the problem
+# and what to do, and end with status 1, not abort. Qt's own command-line options still work:
+# `-platform offscreen` starts the program without a display.
+set -uo pipefail
+app=$1
+
+fail() { echo "FAILED: $*"; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# A display number nobody serves: no X socket and no lock file for it.
+free=99
+while [ -e "/tmp/.X11-unix/X$free" ] || [ -e "/tmp/.X$free-lock" ]; do free=$((free + 1)); done
+
+check() {
+  local name=$1 expect=$2
+  shift 2
+  timeout 20 env "$@" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work" "$app" \
+    >"$work/out" 2>"$work/err"
+  local status=$?
+  [ "$status" -eq 1 ] || fail "$name: exit status $status, expected 1 ($(head -n 3 "$work/err"))"
+  [ ! -s "$work/out" ] || fail "$name: printed on standard output: $(head -n 3 "$work/out")"
+  [ "$(wc -l <"$work/err")" -eq 1 ] || fail "$name: expected one line, got: $(cat "$work/err")"
+  grep -q -- "$expect" "$work/err" || fail "$name: the line does not say \"$expect\": $(cat "$work/err")"
+  grep -q -- "QT_QPA_PLATFORM=offscreen" "$work/err" || fail "$name: the line gives no way out"
+  echo "$name: $(cat "$work/err")"
+}
+
+check "DISPLAY unset" "no display is set" -u DISPLAY
+check "DISPLAY nowhere" "cannot connect to display \":$free\"" DISPLAY=":$free"
+
+timeout 3 env -u DISPLAY XDG_RUNTIME_DIR="$work" "$app" -platform offscreen >"$work/out" 2>&1
+status=$?
+[ "$status" -eq 124 ] || fail "-platform offscreen: ended with status $status before the time-out: $(head -n 5 "$work/out")"
+echo "-platform offscreen: still running after 3 s"
+echo "no display: all checks passed"
