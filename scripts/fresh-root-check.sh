@@ -85,7 +85,7 @@ if [ $use_cache -eq 1 ] && [ -f "$base" ] && [ -z "$(find "$base" -mmin +10080)"
 else
   say "bootstrapping a minimal Debian 12 root (minbase, git, g++)"
   mkdir -p "$cache_dir"
-  if ! mmdebstrap --quiet "${bootstrap_args[@]}" "$work/base.tar" "${sources[@]}" \
+  if ! mmdebstrap "${bootstrap_args[@]}" "$work/base.tar" "${sources[@]}" \
     2>"$work/bootstrap.log"; then
     tail -n 30 "$work/bootstrap.log" >&2
     fail "the bootstrap failed; is the Debian archive reachable? (see the log above)"
