@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   desktop-file-utils appstream lintian dpkg-dev file binutils
   xvfb xdotool valgrind
+  clang-format
 )
 
 missing=()

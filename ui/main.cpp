@@ -6,7 +6,7 @@
 
 int main(int argc, char** argv) {
   TApplication app(argc, argv);
-  app.SetTitle(QStringLiteral("Advection Diffusion Program"));
+  app.SetTitle(QString::fromUtf8(ApplicationTitle));
   QApplication::setApplicationName(QStringLiteral("advection-diffusion"));
   QGuiApplication::setDesktopFileName(QStringLiteral("advection-diffusion"));
   try {
