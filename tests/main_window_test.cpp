@@ -6,6 +6,8 @@
 #include <QTest>
 #include <cfloat>
 #include <cmath>
+#include <functional>
+#include <utility>
 
 #include "display/pictures.h"
 #include "tests/sim_fixture.h"
