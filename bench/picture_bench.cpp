@@ -9,23 +9,20 @@
 #include <memory>
 #include <vector>
 
+#include "bench/bench_slices.h"
 #include "bench/ratio_reporter.h"
 #include "display/pictures.h"
-#include "sim/startup.h"
 #include "slices/slice_table.h"
+#include "tests/support/fake_slice_window.h"
+#include "tests/support/startup_state.h"
 
 namespace {
 
-struct BenchWindow {
-  SliceRecord record;
-  const SliceRecord& Record() const { return record; }
-};
-
 struct Scene {
   std::unique_ptr<FieldState> state = std::make_unique<FieldState>();
-  BenchWindow windows[NSlices] = {
-      {{0, 0, 150, 150, 0}}, {{0, 150, 150, 0, 1}}, {{0, 75, 150, 75, 2}}, {{75, 0, 75, 150, 3}}};
-  SliceTable<BenchWindow> table;
+  FakeSliceWindow windows[NSlices] = {
+      {BenchSlices[0]}, {BenchSlices[1]}, {BenchSlices[2]}, {BenchSlices[3]}};
+  SliceTable<FakeSliceWindow> table;
   Scene() {
     ApplyStartupValues(*state);
     state->ApplyFlowPattern(FlowPattern::Swirl);
@@ -47,7 +44,7 @@ void ComposeFast(QImage& picture, const Scene& scene) {
   QPainter painter;
   BeginLinePainter(painter, picture);
   PaintArrows(painter, *scene.state);
-  PaintSlices(painter, scene.table, [](BenchWindow&) {});
+  PaintSlices(painter, scene.table, [](FakeSliceWindow&) {});
   painter.end();
 }
 
@@ -67,7 +64,7 @@ void ComposeNaive(QImage& picture, const Scene& scene) {
       painter.drawLine(x, y, static_cast<int>(x + 10 * s.VelX[y][x]),
                        static_cast<int>(y + 10 * s.VelY[y][x]));
     }
-  for (const BenchWindow& w : scene.windows) DrawSliceLine(w.record, painter);
+  for (const FakeSliceWindow& w : scene.windows) DrawSliceLine(w.record, painter);
 }
 
 template <void (*Compose)(QImage&, const Scene&)>
@@ -116,7 +113,7 @@ void BM_Lines(benchmark::State& state) {
     QPainter painter;
     BeginLinePainter(painter, picture);
     PaintArrows(painter, *scene.state);
-    PaintSlices(painter, scene.table, [](BenchWindow&) {});
+    PaintSlices(painter, scene.table, [](FakeSliceWindow&) {});
     painter.end();
   }
 }

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "bench/bench_slices.h"
+#include "tests/support/field_checks.h"
 #include "ui/Unit1.h"
 #include "ui/Unit3.h"
 #include "ui/application.h"
@@ -25,13 +27,6 @@ double ResidentMiB() {
   return resident * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-bool FieldFinite(const FieldState& s) {
-  for (int i = 0; i <= s.NY; ++i)
-    for (int j = 0; j <= s.NX; ++j)
-      if (!std::isfinite(s.Temp[i][j])) return false;
-  return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -41,17 +36,15 @@ int main(int argc, char** argv) {
   const long long report = std::max(1LL, ticks / 10);
 
   TApplication app(argc, argv);
-  app.SetTitle(QStringLiteral("Advection Diffusion Program"));
+  app.SetTitle(QString::fromUtf8(ApplicationTitle));
   auto form = CreateForm1();
   form->show();
   form->Timer1->stop();  // the loop below drives the ticks
   form->Swirl1Click();
   form->ScrollBarDiff->setValue(1);
-  const int ends[NSlices][4] = {
-      {0, 0, 150, 150}, {0, 150, 150, 0}, {0, 75, 150, 75}, {75, 0, 75, 150}};
-  for (const auto& e : ends) {
-    form->TempPntBoxMouseDown(Qt::RightButton, e[0], e[1]);
-    form->TempPntBoxMouseUp(Qt::RightButton, e[2], e[3]);
+  for (const SliceRecord& e : BenchSlices) {
+    form->TempPntBoxMouseDown(Qt::RightButton, e.X0, e.Y0);
+    form->TempPntBoxMouseUp(Qt::RightButton, e.X1, e.Y1);
   }
   form->Timer1->stop();
   // Let the windows settle and Qt make its one-off allocations before the first reading.
@@ -88,7 +81,7 @@ int main(int argc, char** argv) {
       ticks, total.nsecsElapsed() * 1e-9, ticks / (total.nsecsElapsed() * 1e-9), startMiB, endMiB,
       growth, growth < 1.0 ? "ok" : "MISSED");
 
-  bool sane = FieldFinite(*form->State) && form->Timer1->isActive() == false;
+  bool sane = AllTempFinite(*form->State) && form->Timer1->isActive() == false;
   for (int k = 0; k < NSlices; ++k) {
     TSliceForm* w = form->Slices.At(k);
     w->Chart().Flush();

@@ -12,6 +12,8 @@
 #include <ctime>
 #include <memory>
 
+#include "bench/bench_slices.h"
+#include "tests/support/field_checks.h"
 #include "ui/Unit1.h"
 #include "ui/Unit3.h"
 #include "ui/application.h"
@@ -59,13 +61,10 @@ Rate BareTimer(double seconds) {
 }
 
 bool Sane(const TForm1& form, int slices, const char*& why) {
-  const FieldState& s = *form.State;
-  for (int i = 0; i <= s.NY; ++i)
-    for (int j = 0; j <= s.NX; ++j)
-      if (!std::isfinite(s.Temp[i][j])) {
-        why = "non-finite temperature";
-        return false;
-      }
+  if (!AllTempFinite(*form.State)) {
+    why = "non-finite temperature";
+    return false;
+  }
   for (int k = 0; k < slices; ++k) {
     TSliceForm* w = form.Slices.At(k);
     w->Chart().Flush();
@@ -92,7 +91,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::atof(argv[i + 1]);
 
   TApplication app(argc, argv);
-  app.SetTitle(QStringLiteral("Advection Diffusion Program"));
+  app.SetTitle(QString::fromUtf8(ApplicationTitle));
 
   auto form = CreateForm1();
   form->show();
@@ -107,11 +106,9 @@ int main(int argc, char** argv) {
   form->Timer1->start();
   const Rate window = Measure(form->Timer1, seconds);
 
-  const int ends[NSlices][4] = {
-      {0, 0, 150, 150}, {0, 150, 150, 0}, {0, 75, 150, 75}, {75, 0, 75, 150}};
-  for (const auto& e : ends) {
-    form->TempPntBoxMouseDown(Qt::RightButton, e[0], e[1]);
-    form->TempPntBoxMouseUp(Qt::RightButton, e[2], e[3]);
+  for (const SliceRecord& e : BenchSlices) {
+    form->TempPntBoxMouseDown(Qt::RightButton, e.X0, e.Y0);
+    form->TempPntBoxMouseUp(Qt::RightButton, e.X1, e.Y1);
   }
   const Rate sliced = Measure(form->Timer1, seconds);
   form->Timer1->stop();

@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   desktop-file-utils appstream lintian dpkg-dev file binutils
   xvfb xdotool valgrind
+  clang-format
 )
 
 if [ "${1:-}" = "--list" ]; then

@@ -29,13 +29,14 @@ class LineSeries {
 void FillSlice(const SliceRecord& slice, const FieldState& state, LineSeries& series);
 
 // Slots that refer to slice windows the table does not own. A slot is empty when it refers to
-// none; the slice being drawn with the right button is ActiveSlice, or -1.
+// none; the slot of the slice being drawn with the right button is ActiveSlice(), or -1. It
+// changes only through the transitions below: Occupy, Finish and Release.
 template <typename Window>
 class SliceTable {
  public:
   static constexpr int NoSlice = -1;
 
-  int ActiveSlice = NoSlice;
+  int ActiveSlice() const { return activeSlice_; }
 
   bool IsEmpty(int slot) const { return slots_[slot] == nullptr; }
   Window* At(int slot) const { return slots_[slot]; }
@@ -48,19 +49,20 @@ class SliceTable {
   }
 
   // The slice drawn with the right button, or nullptr.
-  Window* Active() const { return ActiveSlice == NoSlice ? nullptr : slots_[ActiveSlice]; }
+  Window* Active() const { return activeSlice_ == NoSlice ? nullptr : slots_[activeSlice_]; }
 
   void Occupy(int slot, Window* window) {
     slots_[slot] = window;
-    ActiveSlice = slot;
+    activeSlice_ = slot;
   }
-  void Finish() { ActiveSlice = NoSlice; }
+  void Finish() { activeSlice_ = NoSlice; }
   void Release(int slot) {
     if (slot < 0 || slot >= NSlices) return;
     slots_[slot] = nullptr;
-    if (ActiveSlice == slot) ActiveSlice = NoSlice;
+    if (activeSlice_ == slot) activeSlice_ = NoSlice;
   }
 
  private:
   std::array<Window*, NSlices> slots_{};
+  int activeSlice_ = NoSlice;
 };

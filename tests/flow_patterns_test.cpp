@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {{0, 0, 1.0, 0.0},
                      {42, 15, 1.0, 0.9999997},
                      {99, 45, 1.0, -0.999997},
-                     {150, 150, 1.0, std::sin(150 * 5.0 * 3.14 / 150)}}}),
+                     {150, 150, 1.0, 0.0079632}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FlowPatterns, RadialPatternsAreExactMirrorsAndCoverEveryRow) {

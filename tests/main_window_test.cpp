@@ -1,10 +1,13 @@
 #include <QAction>
 #include <QLabel>
+#include <QMessageBox>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
 #include <cfloat>
 #include <cmath>
+#include <functional>
+#include <utility>
 
 #include "display/pictures.h"
 #include "tests/sim_fixture.h"
@@ -53,6 +56,25 @@ TEST_F(WindowTest, StartUpState) {
   EXPECT_EQ(S().MaxVelSq, 1.0);
 }
 
+// The window and the model tests start the simulation from the same values: the window's state
+// right after start-up is the one ApplyStartupValues gives, field for field and cell for cell.
+TEST_F(WindowTest, StartsFromTheSameStateAsTheModelTests) {
+  const auto expected = MakeStartedState();
+  const FieldState& s = S();
+  EXPECT_EQ(s.NX, expected->NX);
+  EXPECT_EQ(s.NY, expected->NY);
+  EXPECT_EQ(s.DX, expected->DX);
+  EXPECT_EQ(s.DY, expected->DY);
+  EXPECT_EQ(s.BlobSz, expected->BlobSz);
+  EXPECT_EQ(s.BlobTemp, expected->BlobTemp);
+  EXPECT_EQ(s.Diff, expected->Diff);
+  EXPECT_EQ(s.Time, expected->Time);
+  EXPECT_EQ(s.MaxVelSq, expected->MaxVelSq);
+  EXPECT_TRUE(s.Temp == expected->Temp);
+  EXPECT_TRUE(s.VelX == expected->VelX);
+  EXPECT_TRUE(s.VelY == expected->VelY);
+}
+
 TEST_F(WindowTest, CaptionsNeverRunIntoTheirValues) {
   const std::pair<QLabel*, QLabel*> pairs[] = {{form->Label2, form->Label1},
                                                {form->Label5, form->DiffLabel},
@@ -77,13 +99,22 @@ TEST_F(WindowTest, FirstTickShowsZeroAndABlackFieldWithRightwardArrows) {
   EXPECT_EQ(view.pixel(150, 149), qRgb(0, 0, 0));
 }
 
+// While the run is paused nothing calls FormPaint, yet every repaint the window system asks for
+// (an uncovered or restored view) shows the latest picture, not the panel behind it.
 TEST_F(WindowTest, TheViewKeepsItsPictureWhenRepaintedWhilePaused) {
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
   form->BtnStartStopClick();
   S().DepositBlob(75, 75);
   form->FormPaint();
-  // Any later repaint by the window system shows the same picture, not the panel behind.
-  EXPECT_EQ(PixelOf(form->TempPntBox, 74, 74), qRgb(255, 0, 0));
-  EXPECT_EQ(PixelOf(form->TempPntBox, 74, 74), qRgb(255, 0, 0));
+  Pump(40);  // the paced repaint that FormPaint asked for
+  for (int repaint = 0; repaint < 3; ++repaint) {
+    const int paints = form->TempPntBox->PaintCount();
+    // Into a fresh surface, as an exposed area is painted.
+    EXPECT_EQ(PixelOf(form->TempPntBox, 74, 74), qRgb(255, 0, 0)) << "repaint " << repaint;
+    EXPECT_EQ(PixelOf(form->TempPntBox, 120, 120), qRgb(0, 0, 0)) << "repaint " << repaint;
+    EXPECT_GT(form->TempPntBox->PaintCount(), paints) << "the view was painted again";
+  }
 }
 
 TEST_F(WindowTest, PauseAndResume) {
@@ -183,14 +214,19 @@ TEST_F(WindowTest, AboutShowsTheTextCaptionedWithTheApplicationTitle) {
   ASSERT_EQ(Messages().messages.size(), 1u);
   EXPECT_EQ(Messages().messages[0].caption, "Advection Diffusion Program");
   const QStringList lines = Messages().messages[0].text.split('\n');
-  ASSERT_EQ(lines.size(), 7);
-  EXPECT_EQ(lines[0], "Advection Diffusion Simulator.");
-  EXPECT_EQ(lines[1], "Written by Wexby");
-  EXPECT_EQ(lines[2], "");
-  EXPECT_EQ(lines[4],
-            "Uses very simple upwinded explicit scheme, so grinds to ahalt due to timestep "
-            "restrictions when you add diffusion.");
-  EXPECT_EQ(lines[6], "Right click to take slices.");
+  const QStringList expected = {
+      "Advection Diffusion Simulator.",
+      "Written by Wexby",
+      "",
+      "Click on the 'blob' temperature scale and then in the main window to transfer some hot "
+      "fluid.",
+      "Uses very simple upwinded explicit scheme, so grinds to ahalt due to timestep "
+      "restrictions when you add diffusion.",
+      "Click nr the boundary to change the boundary conditions.",
+      "Right click to take slices."};
+  ASSERT_EQ(lines.size(), expected.size());
+  for (qsizetype k = 0; k < expected.size(); ++k)
+    EXPECT_EQ(lines[k], expected[k]) << "line " << k + 1;
 }
 
 TEST_F(WindowTest, TimeLabelIsCutToHundredthsAndGrows) {
@@ -205,6 +241,36 @@ TEST_F(WindowTest, TimeLabelIsCutToHundredthsAndGrows) {
     EXPECT_EQ(form->Label1->text(), c.shown);
     EXPECT_GE(form->Label1->width(), form->Label1->fontMetrics().horizontalAdvance(c.shown));
   }
+}
+
+// Each tick shows the time before its step, cut to hundredths, then adds exactly the length the
+// step returned. Under Still with no diffusion every step is 4.4444... long and the field never
+// changes, so the steps are all alike.
+TEST_F(WindowTest, EachTickAddsExactlyTheStepsLengthToTheTime) {
+  form->BtnStartStopClick();
+  form->Still1->trigger();
+  const double dt = std::make_unique<FieldState>(S())->TimeStep(SchemeSimpleUpwind);
+  ASSERT_NEAR(dt, 4.44444, 1e-5);
+
+  const char* shown[] = {"0", "4.44", "8.88", "13.33", "17.77"};
+  double expected = 0.0;
+  for (const char* text : shown) {
+    form->Timer1Timer();
+    expected += dt;
+    EXPECT_EQ(form->Label1->text(), text);
+    EXPECT_EQ(S().Time, expected);
+  }
+
+  // The same through the running timer, however many ticks it delivers.
+  int ticks = 0;
+  const auto counter = QObject::connect(form->Timer1, &QTimer::timeout, [&ticks] { ++ticks; });
+  form->BtnStartStopClick();
+  Pump(50);
+  form->BtnStartStopClick();
+  QObject::disconnect(counter);
+  ASSERT_GT(ticks, 0);
+  for (int k = 0; k < ticks; ++k) expected += dt;
+  EXPECT_EQ(S().Time, expected) << ticks << " ticks";
 }
 
 TEST_F(WindowTest, OverflowPausesTheRunWithOneMessage) {
@@ -266,6 +332,152 @@ TEST_F(WindowTest, RepaintsOfTheViewArePacedToTheFrameRate) {
 TEST_F(WindowTest, ExitLeavesTheEventLoop) {
   QTimer::singleShot(0, form.get(), [this] { form->Exit1->trigger(); });
   EXPECT_EQ(QCoreApplication::exec(), 0);
+}
+
+// The message box that is open now, if any.
+QMessageBox* OpenMessageBox() {
+  if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) return box;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) return box;
+  return nullptr;
+}
+
+// Calls `onBox` with the open message box every 100 ms while one is open: the boxes' own event
+// loops run it, and `onBox` closes them, so no box blocks the test.
+class BoxWatcher {
+ public:
+  explicit BoxWatcher(std::function<void(QMessageBox&)> onBox) : onBox_(std::move(onBox)) {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      if (QMessageBox* box = OpenMessageBox()) onBox_(*box);
+    });
+    timer_.start(100);
+  }
+
+ private:
+  std::function<void(QMessageBox&)> onBox_;
+  QTimer timer_;
+};
+
+// Ticks go on stepping and painting behind a real modal box: its event loop keeps Timer1 going.
+TEST_F(WindowTest, TicksGoOnBehindTheRealAboutBox) {
+  RealMessageBoxes real;
+  S().DepositBlob(40, 75);  // something for the ticks to move
+  const QImage before = form->FieldBitmap.copy();
+  const double timeBefore = S().Time;
+  int boxes = 0;
+  double timeWhileOpen = timeBefore;
+  bool paintedWhileOpen = false;
+  QString caption, text;
+  BoxWatcher watcher([&](QMessageBox& box) {
+    ++boxes;
+    caption = box.windowTitle();
+    text = box.text();
+    timeWhileOpen = S().Time;
+    paintedWhileOpen = form->FieldBitmap != before;
+    box.done(QMessageBox::Ok);
+  });
+  form->About1->trigger();  // returns once the box is closed
+  EXPECT_EQ(boxes, 1);
+  EXPECT_EQ(caption, "Advection Diffusion Program");
+  EXPECT_EQ(text, QString::fromUtf8(TForm1::AboutText));
+  EXPECT_GT(timeWhileOpen, timeBefore) << "the ticks went on while the box was open";
+  EXPECT_TRUE(paintedWhileOpen) << "and painted";
+}
+
+// The overflow notice pauses the run. If the run is started again while the notice is still
+// open, the next overflow pauses it again without a second box; once the notice is closed, a
+// later overflow shows one again.
+TEST_F(WindowTest, AnOverflowWhileItsNoticeIsOpenOpensNoSecondBox) {
+  RealMessageBoxes real;
+  form->NSchemeGroup->SetItemIndex(SchemeLaxWendroff);
+  for (int i = 0; i <= 150; ++i)
+    for (int j = 0; j <= 150; ++j) S().Temp[i][j] = ((i + j) % 2 ? 1.0 : -1.0) * 1.5e308;
+  int seen = 0;  // boxes opened so far, each marked when first seen
+  bool restarted = false;
+  bool pausedAgain = false;
+  BoxWatcher watcher([&](QMessageBox& box) {
+    const bool first = !box.property("seenByTest").isValid();
+    if (first) {
+      box.setProperty("seenByTest", ++seen);
+    }
+    if (first && seen == 1) {
+      form->BtnStartStopClick();  // the run goes on behind the notice, and overflows again
+      restarted = form->Timer1->isActive();
+      return;
+    }
+    if (seen == 1) {
+      pausedAgain = !form->Timer1->isActive() && form->BtnStartStop->text() == "Start";
+    }
+    box.done(QMessageBox::Ok);
+  });
+
+  form->Timer1Timer();  // overflows: the notice opens, and this returns once it is closed
+  EXPECT_TRUE(restarted);
+  EXPECT_TRUE(pausedAgain) << "the second overflow paused the run again";
+  EXPECT_EQ(seen, 1) << "no second box while the first was open";
+  EXPECT_FALSE(form->Timer1->isActive());
+  EXPECT_EQ(form->BtnStartStop->text(), "Start");
+
+  form->BtnStartStopClick();
+  form->Timer1Timer();
+  EXPECT_EQ(seen, 2) << "a new overflow after the notice was closed is shown again";
+}
+
+// Tab walks the controls that take the keyboard in the design's tab order: RadioGroupBlobSz 0,
+// BlobEg 1, GroupBox1 2, ScrollBarDiff 3, NSchemeGroup 4, BtnStartStop 5, Panel1 6. The swatch,
+// the group box and the panel take no focus, so the cycle is the other four.
+TEST_F(WindowTest, TabWalksTheControlsInTheDesignsTabOrder) {
+  form->show();
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  const QStringList design = {"RadioGroupBlobSz", "BlobEg",       "GroupBox1", "ScrollBarDiff",
+                              "NSchemeGroup",     "BtnStartStop", "Panel1"};
+  // The design component a focused widget belongs to: itself or the group around it.
+  auto component = [&design](QWidget* w) {
+    for (; w != nullptr; w = w->parentWidget())
+      if (design.contains(w->objectName())) return w->objectName();
+    return QString("(none)");
+  };
+  form->BtnStartStop->setFocus(Qt::OtherFocusReason);
+  QStringList walked;
+  for (int k = 0; k < 16; ++k) {
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr) << "after " << k << " tabs";
+    const QString name = component(focused);
+    if (walked.isEmpty() || walked.back() != name) walked.push_back(name);
+    QTest::keyClick(focused, Qt::Key_Tab);
+  }
+  const QStringList cycle = {"RadioGroupBlobSz", "ScrollBarDiff", "NSchemeGroup", "BtnStartStop"};
+  ASSERT_GE(walked.size(), 2 * cycle.size()) << walked.join(", ").toStdString();
+  for (qsizetype k = 0; k < walked.size(); ++k)
+    ASSERT_EQ(walked[k].toStdString(), cycle[(k + 3) % cycle.size()].toStdString())
+        << walked.join(", ").toStdString();
+}
+
+// Once Tab has reached it, the diffusion bar moves with the arrow keys the way they point, with
+// the page keys (one position each, Page Down toward 0.01), Home and End.
+TEST_F(WindowTest, TheKeyboardMovesTheDiffusionBar) {
+  form->show();
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  form->BtnStartStop->setFocus(Qt::OtherFocusReason);
+  for (int k = 0; k < 8 && QApplication::focusWidget() != form->ScrollBarDiff; ++k)
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), form->ScrollBarDiff);
+  const struct {
+    Qt::Key key;
+    int position;
+    const char* shown;
+  } cases[] = {
+      {Qt::Key_Right, 1, "0.0001"}, {Qt::Key_Right, 2, "0.0002"},  {Qt::Key_PageDown, 3, "0.0003"},
+      {Qt::Key_Left, 2, "0.0002"},  {Qt::Key_PageUp, 1, "0.0001"}, {Qt::Key_Down, 2, "0.0002"},
+      {Qt::Key_Up, 1, "0.0001"},    {Qt::Key_End, 100, "0.01"},    {Qt::Key_Home, 0, "0"}};
+  for (const auto& c : cases) {
+    QTest::keyClick(QApplication::focusWidget(), c.key);
+    EXPECT_EQ(form->ScrollBarDiff->value(), c.position) << c.shown;
+    EXPECT_DOUBLE_EQ(S().Diff, c.position * 0.0001);
+    EXPECT_EQ(form->DiffLabel->text().toStdString(), c.shown);
+  }
 }
 
 TEST_F(WindowTest, ClosingTheMainWindowEndsTheRun) {

@@ -14,6 +14,7 @@
 #include <set>
 #include <sstream>
 
+#include "tests/support/field_checks.h"
 #include "tests/ui_test_support.h"
 #include "ui/Unit3.h"
 
@@ -65,7 +66,7 @@ class Monkey {
       const int slot = Pick(0, NSlices - 1);
       TSliceForm* w = form_.Slices.At(slot);
       what << "close slice " << slot;
-      if (w != nullptr && slot != form_.Slices.ActiveSlice) w->close();
+      if (w != nullptr && slot != form_.Slices.ActiveSlice()) w->close();
     } else {
       const int ms = Pick(0, 2);
       what << "run " << ms << " ms";
@@ -81,8 +82,8 @@ class Monkey {
   // Checks every invariant; returns an empty string when all hold.
   std::string Check() {
     const auto& table = form_.Slices;
-    if (table.ActiveSlice != -1 &&
-        (table.ActiveSlice < 0 || table.ActiveSlice >= NSlices || table.IsEmpty(table.ActiveSlice)))
+    if (table.ActiveSlice() != -1 && (table.ActiveSlice() < 0 || table.ActiveSlice() >= NSlices ||
+                                      table.IsEmpty(table.ActiveSlice())))
       return "ActiveSlice is neither -1 nor a taken slot";
     std::set<TSliceForm*> expectedVisible;
     for (int k = 0; k < NSlices; ++k) {
@@ -90,8 +91,8 @@ class Monkey {
       if (w == nullptr) continue;
       if (w->IsClosed()) return "a closed window still holds a slot";
       if (w->Record().SliceNo != k) return "a window sits in another slot than its own";
-      if (k != table.ActiveSlice) expectedVisible.insert(w);
-      if (k == table.ActiveSlice && w->isVisible()) return "the slice being drawn is visible";
+      if (k != table.ActiveSlice()) expectedVisible.insert(w);
+      if (k == table.ActiveSlice() && w->isVisible()) return "the slice being drawn is visible";
     }
     std::set<TSliceForm*> visible;
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -104,10 +105,7 @@ class Monkey {
     if (form_.BtnStartStop->text() != "Pause" && form_.BtnStartStop->text() != "Start")
       return "the button shows neither caption";
 
-    const FieldState& s = *form_.State;
-    for (int i = 0; i <= s.NY; ++i)
-      for (int j = 0; j <= s.NX; ++j)
-        if (!std::isfinite(s.Temp[i][j])) return "a non-finite temperature";
+    if (!AllTempFinite(*form_.State)) return "a non-finite temperature";
     for (int k = 0; k < NSlices; ++k)
       if (TSliceForm* w = table.At(k)) {
         for (const QPointF& p : w->Chart().Pending())
@@ -128,14 +126,6 @@ class Monkey {
 
  private:
   int Pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
-
-  static void Pump(int ms) {
-    QElapsedTimer t;
-    t.start();
-    do {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    } while (t.elapsed() < ms);
-  }
 
   bool OverflowSeen() {
     for (std::size_t m = checkedMessages_; m < Messages().messages.size(); ++m)
@@ -165,7 +155,7 @@ class Monkey {
     const QPoint pixel = ViewPixel();
     const QPoint p = form_.TempPntBox->mapTo(&form_, pixel);
     const bool inView = pixel.x() >= 0 && pixel.x() <= 150 && pixel.y() >= 0 && pixel.y() <= 150;
-    const bool drawing = form_.Slices.ActiveSlice != -1;
+    const bool drawing = form_.Slices.ActiveSlice() != -1;
     const int action = Pick(0, 2);
     // A press or release somewhere new comes after a move there, as with a real pointer; while
     // a slice is drawn, any move stops the run.
@@ -222,7 +212,7 @@ TEST_F(WindowTest, MonkeyStreamKeepsEveryInvariant) {
     const std::string what = monkey.Step();
     recent.push_back(std::to_string(e) + ": " + what +
                      (form->Timer1->isActive() ? " [running]" : " [stopped]") + " slice " +
-                     std::to_string(form->Slices.ActiveSlice) + " " + monkey.Held());
+                     std::to_string(form->Slices.ActiveSlice()) + " " + monkey.Held());
     if (recent.size() > 12) recent.pop_front();
     const std::string broken = monkey.Check();
     if (!broken.empty()) {

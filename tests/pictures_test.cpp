@@ -7,18 +7,26 @@
 #include "slices/slice_table.h"
 #include "tests/recording_series.h"
 #include "tests/sim_fixture.h"
+#include "tests/support/fake_slice_window.h"
 
 namespace {
 
 constexpr QRgb kWhite = 0xFFFFFFFF;
 
-QImage FieldPicture(const FieldState& s) {
-  QImage picture = CreatePicture(s.NX + 1, s.NX + 1);
+// Composes the temperature and the arrows into `picture`, as FormPaint does into FieldBitmap,
+// with the line of `slice` over them when one is given.
+void ComposeInto(QImage& picture, const FieldState& s, const SliceRecord* slice = nullptr) {
   PaintTemperature(picture, s);
   QPainter painter;
   BeginLinePainter(painter, picture);
   PaintArrows(painter, s);
+  if (slice != nullptr) DrawSliceLine(*slice, painter);
   painter.end();
+}
+
+QImage FieldPicture(const FieldState& s) {
+  QImage picture = CreatePicture(s.NX + 1, s.NX + 1);
+  ComposeInto(picture, s);
   return picture;
 }
 
@@ -94,17 +102,68 @@ TEST(Pictures, StillFlowArrowsHaveNoLength) {
     }
 }
 
-TEST(Pictures, ComposingTwiceGivesTheSamePicture) {
-  auto s = MakeStartedState();
-  s->ApplyFlowPattern(FlowPattern::Swirl);
-  FillRandom(*s, 9, -0.5, 1.5);
-  EXPECT_EQ(FieldPicture(*s), FieldPicture(*s));
+// Each arrow runs from its lattice cell (x, y) toward (x + 10 VelX[y][x], y + 10 VelY[y][x]).
+// Under Swirl the fluid turns: left along the top, down on the left, right along the bottom
+// and up on the right, the corners leaning between; under DiagDown it runs right and down.
+TEST(Pictures, ArrowsPointTheWayTheFlowRuns) {
+  const struct {
+    FlowPattern pattern;
+    int x, y;    // the lattice cell
+    int dx, dy;  // the arrow's way: -1, 0 or 1 in each direction
+  } cases[] = {
+      {FlowPattern::Swirl, 75, 25, -1, 0},   {FlowPattern::Swirl, 25, 75, 0, 1},
+      {FlowPattern::Swirl, 75, 125, 1, 0},   {FlowPattern::Swirl, 125, 75, 0, -1},
+      {FlowPattern::Swirl, 25, 25, -1, 1},   {FlowPattern::Swirl, 25, 125, 1, 1},
+      {FlowPattern::Swirl, 125, 125, 1, -1}, {FlowPattern::Swirl, 125, 25, -1, -1},
+      {FlowPattern::DiagDown, 75, 75, 1, 1}, {FlowPattern::DiagDown, 25, 125, 1, 1},
+  };
+  auto sign = [](int v) { return (v > 0) - (v < 0); };
+  for (const auto& c : cases) {
+    auto s = MakeStartedState();
+    s->ApplyFlowPattern(c.pattern);
+    const QImage p = FieldPicture(*s);
+    // Lattice cells are 25 apart and arrows at most 10 long: within 9 pixels of a lattice cell
+    // every white pixel belongs to its own arrow.
+    int along = 0;
+    for (int v = -9; v <= 9; ++v)
+      for (int u = -9; u <= 9; ++u) {
+        if ((u == 0 && v == 0) || p.pixel(c.x + u, c.y + v) != kWhite) continue;
+        const bool onItsWay =
+            (sign(u) == 0 || sign(u) == c.dx) && (sign(v) == 0 || sign(v) == c.dy);
+        EXPECT_TRUE(onItsWay) << "arrow at " << c.x << "," << c.y << " has a pixel at offset " << u
+                              << "," << v;
+        along += onItsWay;
+      }
+    EXPECT_GE(along, 5) << "arrow at " << c.x << "," << c.y;
+    // A slanted line's pixels are the painter's business; a straight or diagonal one's are not.
+    if (c.dx == 0 || c.dy == 0 || c.pattern == FlowPattern::DiagDown) {
+      EXPECT_EQ(p.pixel(c.x + 5 * c.dx, c.y + 5 * c.dy), kWhite) << c.x << "," << c.y;
+    }
+  }
 }
 
-struct FakeSliceWindow {
-  SliceRecord record;
-  const SliceRecord& Record() const { return record; }
-};
+// FormPaint composes into the same FieldBitmap at every tick: nothing of the previous picture
+// (a warm field, other arrows, a slice line) may show through the next one, and composing the
+// same state twice gives the same picture.
+TEST(Pictures, ComposingIntoAUsedPictureLeavesNothingOfTheOldOne) {
+  auto warm = MakeStartedState();
+  warm->ApplyFlowPattern(FlowPattern::Swirl);
+  FillRandom(*warm, 9, -0.5, 1.5);
+  auto cold = MakeStartedState();
+  cold->ApplyFlowPattern(FlowPattern::Still);
+  const SliceRecord slice{0, 10, 150, 140, 2};
+
+  QImage reused = CreatePicture(151, 151);
+  ComposeInto(reused, *warm, &slice);
+  ComposeInto(reused, *cold);
+  EXPECT_EQ(reused, FieldPicture(*cold));
+
+  ComposeInto(reused, *warm);
+  const QImage first = reused.copy();
+  ComposeInto(reused, *warm);
+  EXPECT_EQ(reused, first);
+  EXPECT_EQ(reused, FieldPicture(*warm));
+}
 
 TEST(Pictures, OnlyOccupiedSlotsAreDrawnAndRefilledInSlotOrder) {
   auto s = MakeStartedState();
@@ -138,15 +197,20 @@ TEST(Pictures, OnlyOccupiedSlotsAreDrawnAndRefilledInSlotOrder) {
   EXPECT_LE(coloured, 182) << "exactly the two slice lines";
 }
 
-TEST(Pictures, ScaleRunsFromBlackToRed251) {
-  QImage scale = CreatePicture(89, 65);
-  PaintScale(scale);
-  for (int x = 0; x < 89; ++x) {
-    EXPECT_EQ(scale.pixel(x, 0), qRgb(0, 0, 0));
-    EXPECT_EQ(scale.pixel(x, 32), qRgb(32 * 255 / 65, 0, 0));
-    EXPECT_EQ(scale.pixel(x, 64), qRgb(251, 0, 0));
-  }
-  EXPECT_EQ(32 * 255 / 65, 125);
+// Each row's red is trunc(row * 255 / 65) across the whole width; green and blue are left as
+// they were.
+TEST(Pictures, ScaleRunsFromBlackToRed251AndLeavesGreenAndBlue) {
+  const std::pair<int, int> rowRed[] = {{0, 0}, {1, 3}, {13, 51}, {32, 125}, {63, 247}, {64, 251}};
+  QImage black = CreatePicture(89, 65);
+  QImage tinted = CreatePicture(89, 65);
+  tinted.fill(qRgb(200, 40, 80));
+  PaintScale(black);
+  PaintScale(tinted);
+  for (const auto& [row, red] : rowRed)
+    for (int x = 0; x < 89; ++x) {
+      ASSERT_EQ(black.pixel(x, row), qRgb(red, 0, 0)) << "row " << row << ", column " << x;
+      ASSERT_EQ(tinted.pixel(x, row), qRgb(red, 40, 80)) << "row " << row << ", column " << x;
+    }
 }
 
 }  // namespace

@@ -6,7 +6,8 @@
 #include <random>
 
 #include "sim/field_state.h"
-#include "sim/startup.h"
+#include "tests/support/field_checks.h"
+#include "tests/support/startup_state.h"
 
 inline std::unique_ptr<FieldState> MakeStartedState() {
   auto state = std::make_unique<FieldState>();
@@ -27,13 +28,6 @@ inline double MaxAbsTemp(const FieldState& s) {
   for (int i = 0; i <= s.NY; ++i)
     for (int j = 0; j <= s.NX; ++j) m = std::max(m, std::fabs(s.Temp[i][j]));
   return m;
-}
-
-inline bool AllTempFinite(const FieldState& s) {
-  for (int i = 0; i < GridCapacity; ++i)
-    for (int j = 0; j < GridCapacity; ++j)
-      if (!std::isfinite(s.Temp[i][j])) return false;
-  return true;
 }
 
 constexpr FlowPattern kAllPatterns[] = {

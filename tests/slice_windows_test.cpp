@@ -55,7 +55,7 @@ TEST_F(SliceWindowTest, FourDragsFillTheSlotsInOrderWithTheirColours) {
     EXPECT_EQ(w->objectName(), "SliceForm");
     EXPECT_NE(w->findChild<QObject*>("SliceChart"), nullptr);
   }
-  EXPECT_EQ(form->Slices.ActiveSlice, -1);
+  EXPECT_EQ(form->Slices.ActiveSlice(), -1);
   EXPECT_TRUE(form->Timer1->isActive());
   EXPECT_TRUE(Messages().messages.empty());
 }
@@ -69,7 +69,7 @@ TEST_F(SliceWindowTest, AFifthPressShowsTheNoticeAndLeavesTheTimerAlone) {
   EXPECT_FALSE(form->Timer1->isActive()) << "still paused";
   QTest::mouseRelease(View(), Qt::RightButton, {}, At(60, 60));
   EXPECT_FALSE(form->Timer1->isActive());
-  EXPECT_EQ(form->Slices.ActiveSlice, -1);
+  EXPECT_EQ(form->Slices.ActiveSlice(), -1);
 
   form->BtnStartStopClick();  // running
   QTest::mousePress(View(), Qt::RightButton, {}, At(50, 50));
@@ -114,6 +114,49 @@ TEST_F(SliceWindowTest, ARightPressStopsTheRunAndTheReleaseResumesItEvenIfPaused
   EXPECT_GT(S().Time, time);
 }
 
+// Every move of a drag stops the run, even when it was started again meanwhile (with the button,
+// which the keyboard reaches during a drag).
+TEST_F(SliceWindowTest, EveryMoveDuringADragStopsTheTimer) {
+  QTest::mousePress(View(), Qt::RightButton, {}, At(30, 30));
+  ASSERT_FALSE(form->Timer1->isActive());
+  form->BtnStartStopClick();
+  ASSERT_TRUE(form->Timer1->isActive());
+  QTest::mouseMove(View(), At(60, 50));
+  EXPECT_FALSE(form->Timer1->isActive());
+  const double time = S().Time;
+  Pump(20);
+  EXPECT_EQ(S().Time, time) << "the run stands still again";
+  QTest::mouseRelease(View(), Qt::RightButton, {}, At(60, 50));
+  EXPECT_TRUE(form->Timer1->isActive());
+}
+
+// The slice being drawn already holds its slot, so the repaint after a left-press deposit draws
+// its line from the press point to its end point, still (0, 0), and refills its hidden chart
+// from that line.
+TEST_F(SliceWindowTest, ADepositDuringADragRefillsTheSliceBeingDrawnToZeroZero) {
+  form->BtnStartStopClick();
+  S().Temp[40][60] = 0.25;  // the start point
+  S().Temp[0][0] = 0.75;    // the end point until the release
+  QTest::mousePress(View(), Qt::RightButton, {}, At(60, 40));
+  TSliceForm* w = form->Slices.At(0);
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(w->Chart().Pending().isEmpty()) << "nothing has been painted since the press";
+
+  QTest::mousePress(View(), Qt::LeftButton, {}, At(120, 120));
+  ASSERT_EQ(S().Temp[120][120], 1.0) << "deposited";
+  const QList<QPointF>& points = w->Chart().Pending();
+  ASSERT_EQ(points.size(), 61);  // n = max(|0 - 60|, |0 - 40|)
+  EXPECT_EQ(points.front().y(), 0.25);
+  EXPECT_EQ(points.back().y(), 0.75);
+  EXPECT_EQ(form->FieldBitmap.pixel(30, 20), ToQColor(clBlue).rgb()) << "its line runs to 0, 0";
+  EXPECT_EQ(form->FieldBitmap.pixel(90, 60), qRgb(0, 0, 0));
+  EXPECT_FALSE(w->isVisible());
+
+  QTest::mouseRelease(View(), Qt::LeftButton, {}, At(120, 120));
+  QTest::mouseRelease(View(), Qt::RightButton, {}, At(100, 40));
+  EXPECT_EQ(w->Record().X1, 100);
+}
+
 TEST_F(SliceWindowTest, TheRubberBandIsDrawnOnTheViewOnly) {
   form->BtnStartStopClick();
   form->FormPaint();
@@ -150,7 +193,7 @@ TEST_F(SliceWindowTest, MiddlePressesDoNothing) {
   const bool running = form->Timer1->isActive();
   QTest::mouseClick(View(), Qt::MiddleButton, {}, At(75, 75));
   EXPECT_EQ(S().Temp[75][75], 0.0);
-  EXPECT_EQ(form->Slices.ActiveSlice, -1);
+  EXPECT_EQ(form->Slices.ActiveSlice(), -1);
   EXPECT_EQ(form->Timer1->isActive(), running);
 }
 

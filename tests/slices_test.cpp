@@ -5,6 +5,7 @@
 
 #include "tests/recording_series.h"
 #include "tests/sim_fixture.h"
+#include "tests/support/fake_slice_window.h"
 
 namespace {
 
@@ -23,23 +24,21 @@ TEST(SliceRecord, IsAllZeroWhenMade) {
   EXPECT_EQ(r.X0 | r.Y0 | r.X1 | r.Y1 | r.SliceNo, 0);
 }
 
-struct FakeWindow {};
-
 TEST(SliceTable, FirstFitOccupyFinishAndRelease) {
-  SliceTable<FakeWindow> table;
-  FakeWindow w[NSlices + 1];
-  EXPECT_EQ(table.ActiveSlice, -1);
+  SliceTable<FakeSliceWindow> table;
+  FakeSliceWindow w[NSlices + 1];
+  EXPECT_EQ(table.ActiveSlice(), -1);
   EXPECT_EQ(table.Active(), nullptr);
   for (int k = 0; k < NSlices; ++k) {
     const int slot = table.FirstFree();
     ASSERT_EQ(slot, k);
     table.Occupy(slot, &w[k]);
-    EXPECT_EQ(table.ActiveSlice, k);
+    EXPECT_EQ(table.ActiveSlice(), k);
     EXPECT_EQ(table.Active(), &w[k]);
     table.Finish();
-    EXPECT_EQ(table.ActiveSlice, -1);
+    EXPECT_EQ(table.ActiveSlice(), -1);
   }
-  EXPECT_EQ(table.FirstFree(), SliceTable<FakeWindow>::NoSlice);
+  EXPECT_EQ(table.FirstFree(), SliceTable<FakeSliceWindow>::NoSlice);
 
   table.Release(2);
   table.Release(1);
@@ -51,14 +50,32 @@ TEST(SliceTable, FirstFitOccupyFinishAndRelease) {
 }
 
 TEST(SliceTable, ReleasingTheSliceBeingDrawnEndsTheDrawing) {
-  SliceTable<FakeWindow> table;
-  FakeWindow w;
+  SliceTable<FakeSliceWindow> table;
+  FakeSliceWindow w;
   table.Occupy(0, &w);
   table.Release(0);
-  EXPECT_EQ(table.ActiveSlice, -1);
-  table.Release(7);  // out of range: ignored
-  table.Release(-1);
+  EXPECT_EQ(table.ActiveSlice(), -1);
+  EXPECT_TRUE(table.IsEmpty(0));
 }
+
+// A slot number from no slot (a window's SliceNo gone wrong) frees nothing and ends no drawing.
+TEST(SliceTable, ReleasingASlotThatDoesNotExistChangesNothing) {
+  SliceTable<FakeSliceWindow> table;
+  FakeSliceWindow w[NSlices];
+  for (int k = 0; k < NSlices; ++k) table.Occupy(k, &w[k]);  // slot 3 is being drawn
+  for (int slot : {NSlices, 7, -1, -100}) {
+    table.Release(slot);
+    for (int k = 0; k < NSlices; ++k) ASSERT_EQ(table.At(k), &w[k]) << "release " << slot;
+    ASSERT_EQ(table.ActiveSlice(), NSlices - 1) << "release " << slot;
+  }
+}
+
+// The slice being drawn changes only through Occupy, Finish and Release: nothing can assign it.
+template <typename Table>
+concept ActiveSliceAssignable = requires(Table t) {
+  t.ActiveSlice = 0;
+};
+static_assert(!ActiveSliceAssignable<SliceTable<FakeSliceWindow>>);
 
 // A field whose every used cell holds row * 1000 + column, so a sample tells where it was read.
 std::unique_ptr<FieldState> CodedField() {

@@ -4,8 +4,8 @@
 #include <cfloat>
 #include <tuple>
 
-#include "sim/literal_step.h"
 #include "tests/sim_fixture.h"
+#include "tests/support/literal_step.h"
 
 namespace {
 
@@ -25,7 +25,6 @@ TEST_P(StepLengthTest, MatchesTheStepFormula) {
   s->Diff = c.diff;
   const double dt = s->TimeStep(SchemeSimpleUpwind);
   EXPECT_NEAR(dt, c.dt, c.dt * 5e-5);  // the expected values have five digits
-  EXPECT_EQ(dt, StepLength(*s));
   EXPECT_EQ(s->TimeStep(SchemeLaxWendroff), dt);
   EXPECT_EQ(s->Time, 0.0) << "the caller adds the step to the time";
 }

@@ -15,8 +15,12 @@ RecordingSink& Messages() {
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
+#ifdef ADS_TEST_LOCALE
+  // Before the application object exists, which reads the system locale from it.
+  qputenv("LC_ALL", ADS_TEST_LOCALE);
+#endif
   TApplication app(argc, argv);
-  app.SetTitle(QStringLiteral("Advection Diffusion Program"));
+  app.SetTitle(QString::fromUtf8(ApplicationTitle));
   app.SetMessageSink(&Messages());
   const int result = RUN_ALL_TESTS();
   app.SetMessageSink(nullptr);

@@ -28,6 +28,25 @@ class RecordingSink : public MessageSink {
 // The sink every window test's messages go to; set up by the test entry.
 RecordingSink& Messages();
 
+// Lets the event loop run, timer ticks included, for about `ms` milliseconds, and at least once.
+inline void Pump(int ms) {
+  QElapsedTimer t;
+  t.start();
+  do {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+  } while (t.elapsed() < ms);
+}
+
+// Real message boxes, the application's own modal ones, instead of the recording seam while
+// it lives. Whoever opens one must close it from a timer.
+class RealMessageBoxes {
+ public:
+  RealMessageBoxes() { TApplication::Instance()->SetMessageSink(nullptr); }
+  ~RealMessageBoxes() { TApplication::Instance()->SetMessageSink(&Messages()); }
+  RealMessageBoxes(const RealMessageBoxes&) = delete;
+  RealMessageBoxes& operator=(const RealMessageBoxes&) = delete;
+};
+
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -40,13 +59,6 @@ class WindowTest : public ::testing::Test {
   }
 
   FieldState& S() { return *form->State; }
-
-  // Lets the event loop run, timer ticks included, for about `ms` milliseconds.
-  static void Pump(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
 
   std::unique_ptr<TForm1> form;
 };

@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "display/pictures.h"
+#include "sim/startup.h"
 #include "ui/Unit3.h"
 #include "ui/application.h"
 #include "ui/text_format.h"
@@ -99,15 +100,12 @@ void TForm1::ConnectHandlers() {
 
 void TForm1::FormCreate() {
   FieldState& s = *State;
-  s.NX = 150;
-  s.NY = 150;
-  s.DX = 1.0 / s.NX;
-  s.DY = 1.0 / s.NY;
+  SetStartupGrid(s);
 
   ScaleBitmap = CreatePicture(BlobTempSc->width(), BlobTempSc->height());
   BlobTempSc->ShowPicture(&ScaleBitmap);
 
-  s.BlobTemp = 1.0;
+  s.BlobTemp = StartupBlobTemp;
   RadioGroupBlobSzClick();
 
   TempPntBox->resize(TempPntBox->width(), s.NX + 1);
@@ -192,19 +190,7 @@ void TForm1::ScrollBarDiffChange() {
 
 void TForm1::RadioGroupBlobSzClick() {
   FieldState& s = *State;
-  switch (RadioGroupBlobSz->ItemIndex()) {
-    case 0:
-      s.BlobSz = 2;
-      break;
-    case 1:
-      s.BlobSz = 5;
-      break;
-    case 2:
-      s.BlobSz = 20;
-      break;
-    default:
-      break;
-  }
+  s.BlobSz = BlobSzForItem(RadioGroupBlobSz->ItemIndex(), s.BlobSz);
   const int side = static_cast<int>(s.BlobSz * 2.0);
   BlobEg->resize(side, side);
   SetPanelColour(BlobEg, ToQColor(static_cast<TColor>(static_cast<int>(255 * s.BlobTemp))));

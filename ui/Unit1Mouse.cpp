@@ -14,7 +14,7 @@ void TForm1::TempPntBoxMouseDown(Qt::MouseButton button, int x, int y) {
     FormPaint();
     return;
   }
-  if (button != Qt::RightButton || Slices.ActiveSlice != SliceTable<TSliceForm>::NoSlice) return;
+  if (button != Qt::RightButton || Slices.ActiveSlice() != SliceTable<TSliceForm>::NoSlice) return;
 
   const int slot = Slices.FirstFree();
   if (slot == SliceTable<TSliceForm>::NoSlice) {
@@ -49,7 +49,7 @@ void TForm1::TempPntBoxMouseUp(Qt::MouseButton button, int x, int y) {
   TSliceForm* window = Slices.Active();
   if (button != Qt::RightButton || window == nullptr) return;
   window->show();
-  window->setWindowTitle(IntToText(Slices.ActiveSlice));
+  window->setWindowTitle(IntToText(Slices.ActiveSlice()));
   window->Record().X1 = x;
   window->Record().Y1 = y;
   Timer1->start();

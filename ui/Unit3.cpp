@@ -6,6 +6,7 @@
 #include <QValueAxis>
 
 #include "display/pictures.h"
+#include "ui/text_format.h"
 #include "ui/window_placement.h"
 
 namespace {
@@ -34,6 +35,9 @@ TSliceForm::TSliceForm(int slot, QWidget* parent) : QWidget(parent) {
   chart->setPlotAreaBackgroundBrush(ToQColor(kLeftWall));
   chart->setBackgroundBrush(ToQColor(clWhite));
   chart->setMargins(QMargins(4, 4, 4, 4));
+  // Axis numbers in the same locale as the main window's labels.
+  chart->setLocalizeNumbers(true);
+  chart->setLocale(DisplayLocale());
 
   Series1 = new QLineSeries(chart);
   Series1->setObjectName("Series1");
@@ -51,7 +55,8 @@ TSliceForm::TSliceForm(int slot, QWidget* parent) : QWidget(parent) {
   AxisLeft->setLabelFormat("%.1f");
   AxisBottom = new QValueAxis(chart);
   AxisBottom->setObjectName("AxisBottom");
-  AxisBottom->setLabelFormat("%d");
+  // Whole numbers; "%d" would print nothing once the numbers are localised (Qt Charts 6.4).
+  AxisBottom->setLabelFormat("%.0f");
   AxisBottom->setTickType(QValueAxis::TicksDynamic);
   AxisBottom->setTickAnchor(0.0);
   AxisBottom->setRange(0, 1);

@@ -11,6 +11,10 @@
 
 #include "ui/message_sink.h"
 
+// The application object's title: the caption of the task-bar entry and of every plain message
+// box.
+inline constexpr char ApplicationTitle[] = "Advection Diffusion Program";
+
 class TApplication : public QApplication {
   Q_OBJECT
 

@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
   StartGuard guard(argc > 0 ? argv[0] : nullptr);
   TApplication app(argc, argv);
   guard.Done();
-  app.SetTitle(QStringLiteral("Advection Diffusion Program"));
+  app.SetTitle(QString::fromUtf8(ApplicationTitle));
   QApplication::setApplicationName(QStringLiteral("advection-diffusion"));
   QGuiApplication::setDesktopFileName(QStringLiteral("advection-diffusion"));
   try {

@@ -2,13 +2,11 @@
 
 #include <QLocale>
 
-namespace {
 QLocale DisplayLocale() {
   QLocale locale = QLocale::system();
   locale.setNumberOptions(QLocale::OmitGroupSeparator);
   return locale;
 }
-}  // namespace
 
 QString RealToText(double value) {
   return DisplayLocale().toString(value, 'g', 15);

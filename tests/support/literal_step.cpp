@@ -1,4 +1,4 @@
-#include "sim/literal_step.h"
+#include "tests/support/literal_step.h"
 
 double LiteralTimeStep(FieldState& s, int scheme) {
   const double dt = (1.0 * s.DX) * s.DX / (4.0 * s.Diff + 2.0 * s.DX * s.MaxVelSq + 0.00001);
