@@ -61,6 +61,14 @@ TSliceForm::TSliceForm(int slot, QWidget* parent) : QWidget(parent) {
   Series1->attachAxis(AxisBottom);
 
   SliceChart->setRenderHint(QPainter::Antialiasing, false);
+  // The chart takes no mouse input and no focus. With Qt Charts 6.4, a second button pressed
+  // while a first one pressed on a chart view is still held crashes inside QChartView's
+  // mouse handling. Transparent for the mouse, the view and its viewport are passed over when
+  // Qt looks for the widget under the pointer, so presses, moves, releases, the wheel and the
+  // context menu all go to this window instead, and nothing reaches the chart's scene. Without
+  // focus, the keyboard's menu key reaches this window too.
+  SliceChart->setAttribute(Qt::WA_TransparentForMouseEvents);
+  SliceChart->setFocusPolicy(Qt::NoFocus);
   chartSeries_ = std::make_unique<ChartSeries>(Series1, AxisBottom);
 }
 
