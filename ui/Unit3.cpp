@@ -75,6 +75,7 @@ TSliceForm::TSliceForm(int slot, QWidget* parent) : QWidget(parent) {
 TSliceForm::~TSliceForm() = default;
 
 void TSliceForm::Refill(const FieldState& state) {
+  if (closed_) return;
   FillSlice(record_, state, *chartSeries_);
   chartSeries_->Publish();
 }
@@ -88,4 +89,26 @@ void TSliceForm::FormClose() {
   if (closed_) return;
   closed_ = true;
   emit SliceClosed(record_.SliceNo);
+  ReleaseChart();
+  // The native window goes once the close is over: Qt is still using it while the close event
+  // is delivered.
+  QMetaObject::invokeMethod(this, &TSliceForm::ReleaseNativeWindow, Qt::QueuedConnection);
+}
+
+// A closed window is never shown or refilled again, but lives on, hidden, until the application
+// ends. Whatever only showing and refilling need goes now: the chart view with its scene, chart,
+// series and axes, the gathered points and the pacer's timer.
+void TSliceForm::ReleaseChart() {
+  chartSeries_->Release();
+  delete SliceChart;
+  SliceChart = nullptr;
+  Series1 = nullptr;
+  AxisLeft = nullptr;
+  AxisBottom = nullptr;
+}
+
+// The native window and its backing store: the widget stays, without them.
+void TSliceForm::ReleaseNativeWindow() {
+  if (!closed_ || isVisible()) return;
+  destroy();
 }

@@ -32,6 +32,8 @@ class TSliceForm : public QWidget, public Ui::SliceForm {
   ChartSeries& Chart() { return *chartSeries_; }
 
   bool IsClosed() const { return closed_; }
+  // A closed window holds no chart and, once the close has run its course, no native window.
+  bool HoldsChart() const { return SliceChart != nullptr; }
 
  signals:
   // The user closed the window: its slot is free again.
@@ -42,6 +44,8 @@ class TSliceForm : public QWidget, public Ui::SliceForm {
 
  private:
   void FormClose();
+  void ReleaseChart();
+  void ReleaseNativeWindow();
 
   SliceRecord record_;
   std::unique_ptr<ChartSeries> chartSeries_;

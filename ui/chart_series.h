@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QPointF>
+#include <optional>
 
 #include "slices/slice_table.h"
 #include "ui/frame_pacer.h"
@@ -25,6 +26,11 @@ class ChartSeries : public LineSeries {
   // Hands on whatever is waiting at once.
   void Flush();
 
+  // Lets go of the chart, the gathered points and the pacer's timer for good: the series is
+  // never refilled or shown again. What was published stays counted.
+  void Release();
+  bool Released() const { return series_ == nullptr; }
+
   const QList<QPointF>& Pending() const { return points_; }
   int PublishCount() const { return publishCount_; }
 
@@ -36,6 +42,6 @@ class ChartSeries : public LineSeries {
   QList<QPointF> points_;
   qsizetype shownCount_ = -1;
   bool dirty_ = false;
-  FramePacer pacer_;
+  std::optional<FramePacer> pacer_;
   int publishCount_ = 0;
 };
