@@ -3,6 +3,7 @@
 #include <QChart>
 #include <QCloseEvent>
 #include <QLineSeries>
+#include <QMenu>
 #include <QValueAxis>
 
 #include "display/pictures.h"
@@ -70,6 +71,13 @@ TSliceForm::TSliceForm(int slot, QWidget* parent) : QWidget(parent) {
   SliceChart->setAttribute(Qt::WA_TransparentForMouseEvents);
   SliceChart->setFocusPolicy(Qt::NoFocus);
   chartSeries_ = std::make_unique<ChartSeries>(Series1, AxisBottom);
+
+  SliceMenu = new QMenu(this);
+  SliceMenu->setObjectName("SliceMenu");
+  SliceMenu->addActions({CopyData1, SaveDataAs1, SaveChartAs1});
+  connect(CopyData1, &QAction::triggered, this, &TSliceForm::CopyData1Click);
+  connect(SaveDataAs1, &QAction::triggered, this, &TSliceForm::SaveDataAs1Click);
+  connect(SaveChartAs1, &QAction::triggered, this, &TSliceForm::SaveChartAs1Click);
 }
 
 TSliceForm::~TSliceForm() = default;
@@ -77,7 +85,7 @@ TSliceForm::~TSliceForm() = default;
 void TSliceForm::Refill(const FieldState& state) {
   if (closed_) return;
   FillSlice(record_, state, *chartSeries_);
-  chartSeries_->Publish();
+  chartSeries_->Publish({record_, state.NX, state.NY, state.Time});
 }
 
 void TSliceForm::closeEvent(QCloseEvent* event) {
@@ -97,14 +105,22 @@ void TSliceForm::FormClose() {
 
 // A closed window is never shown or refilled again, but lives on, hidden, until the application
 // ends. Whatever only showing and refilling need goes now: the chart view with its scene, chart,
-// series and axes, the gathered points and the pacer's timer.
+// series and axes, the gathered points, the pacer's timer and the context menu.
 void TSliceForm::ReleaseChart() {
   chartSeries_->Release();
+  delete SliceMenu;
+  SliceMenu = nullptr;
   delete SliceChart;
   SliceChart = nullptr;
   Series1 = nullptr;
   AxisLeft = nullptr;
   AxisBottom = nullptr;
+}
+
+void TSliceForm::contextMenuEvent(QContextMenuEvent* event) {
+  event->accept();
+  if (closed_ || SliceMenu == nullptr) return;
+  SliceMenu->popup(event->globalPos());
 }
 
 // The native window and its backing store: the widget stays, without them.

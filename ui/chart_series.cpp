@@ -20,8 +20,9 @@ void ChartSeries::Add(double value, const std::string&, TColor) {
   points_.append(QPointF(static_cast<double>(points_.size()), value));
 }
 
-void ChartSeries::Publish() {
+void ChartSeries::Publish(const SliceSource& source) {
   if (Released()) return;
+  pendingSource_ = source;
   dirty_ = true;
   pacer_->Request();
 }
@@ -60,4 +61,5 @@ void ChartSeries::PushToChart() {
     }
   }
   series_->replace(points_);
+  shownSource_ = pendingSource_;
 }

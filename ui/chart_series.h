@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "slices/slice_table.h"
+#include "slices/slice_text.h"
 #include "ui/frame_pacer.h"
 
 class QLineSeries;
@@ -20,9 +21,9 @@ class ChartSeries : public LineSeries {
   void Clear() override;
   void Add(double value, const std::string& label, TColor colour) override;
 
-  // Hands the gathered points to the chart now, or at the next frame if one was handed on
-  // less than a frame interval ago.
-  void Publish();
+  // Hands the gathered points, sampled from `source`, to the chart now, or at the next frame if
+  // one was handed on less than a frame interval ago.
+  void Publish(const SliceSource& source);
   // Hands on whatever is waiting at once.
   void Flush();
 
@@ -33,6 +34,8 @@ class ChartSeries : public LineSeries {
 
   const QList<QPointF>& Pending() const { return points_; }
   int PublishCount() const { return publishCount_; }
+  // What the points the chart shows were sampled from.
+  const SliceSource& Shown() const { return shownSource_; }
 
  private:
   void PushToChart();
@@ -42,6 +45,8 @@ class ChartSeries : public LineSeries {
   QList<QPointF> points_;
   qsizetype shownCount_ = -1;
   bool dirty_ = false;
+  SliceSource pendingSource_;
+  SliceSource shownSource_;
   std::optional<FramePacer> pacer_;
   int publishCount_ = 0;
 };
