@@ -9,13 +9,17 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QGraphicsScene>
 #include <QImage>
 #include <QLineSeries>
 #include <QLocale>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -319,6 +323,47 @@ TEST_F(SliceExportTest, TheDialogStartsInTheLastFolderUsedAndTheRunGoesOnBehindI
             QDir(dir.path()).absolutePath())
       << "a failed save does not move it";
   EXPECT_EQ(Messages().messages.size(), 1u);
+}
+
+// Qt's standard dialog, driven from single-shot timers: picking an existing file asks first, and
+// only a yes returns it; a name typed without an extension gets the file type's.
+TEST(StandardSaveDialog, AnExistingFileIsReturnedOnlyOnceTheUserConfirmed) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString existing = dir.filePath("old.csv");
+  WriteAll(existing, "old");
+  const struct {
+    QString typed;
+    QMessageBox::StandardButton answer;
+    bool asked;
+    QString result;
+  } cases[] = {{"old.csv", QMessageBox::No, true, QString()},
+               {"old.csv", QMessageBox::Yes, true, existing},
+               {"old", QMessageBox::Yes, true, existing},
+               {"new", QMessageBox::No, false, dir.filePath("new.csv")}};
+  for (const auto& c : cases) {
+    bool asked = false;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      EXPECT_EQ(dialog->objectName(), "SaveDialog");
+      QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        asked = true;
+        box->button(c.answer)->click();
+      });
+      dialog->selectFile(dir.filePath(c.typed));
+      static_cast<QDialog*>(dialog)->accept();  // as the Save button does
+      if (dialog->isVisible()) dialog->reject();
+    });
+    StandardSaveDialog standard;
+    const QString path = standard.AskPath(
+        nullptr, "Save Data As", dir.filePath("slice-0-t0.00.csv"), "CSV files (*.csv)", "csv");
+    EXPECT_EQ(asked, c.asked) << c.typed.toStdString();
+    EXPECT_EQ(path, c.result) << c.typed.toStdString();
+    EXPECT_EQ(ReadAll(existing), "old") << "the dialog itself writes nothing";
+  }
 }
 
 }  // namespace
