@@ -1,6 +1,4 @@
-#include <algorithm>
-#include <cstdlib>
-
+#include "slices/slice_samples.h"
 #include "slices/slice_table.h"
 
 LineSeries::~LineSeries() = default;
@@ -22,17 +20,8 @@ TColor SlotColour(int slot) {
 
 void FillSlice(const SliceRecord& slice, const FieldState& state, LineSeries& series) {
   static const std::string kNoLabel;
-  // 64-bit throughout: end points can lie far off the view, and k * dxs must not overflow.
-  const long long dxs = static_cast<long long>(slice.X1) - slice.X0;
-  const long long dys = static_cast<long long>(slice.Y1) - slice.Y0;
-  const long long n = std::max(std::llabs(dxs), std::llabs(dys));
   series.Clear();
-  for (long long k = 0; k <= n; ++k) {
-    // Integer division truncates toward zero, which decides the cells a slanted line visits.
-    const long long col = slice.X0 + (n == 0 ? 0 : (k * dxs) / n);
-    const long long row = slice.Y0 + (n == 0 ? 0 : (k * dys) / n);
-    const long long r = std::clamp<long long>(row, 0, state.NY);
-    const long long c = std::clamp<long long>(col, 0, state.NX);
-    series.Add(state.Temp[r][c], kNoLabel, clDefaultPointColour);
-  }
+  ForEachSampledCell(slice, state.NX, state.NY, [&](int column, int row) {
+    series.Add(state.Temp[row][column], kNoLabel, clDefaultPointColour);
+  });
 }

@@ -4,7 +4,9 @@
 #include <QAction>
 #include <QElapsedTimer>
 #include <QLineSeries>
+#include <QMenu>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 #include <cmath>
@@ -25,6 +27,28 @@ unsigned long EnvOr(const char* name, unsigned long fallback) {
   return v ? std::strtoul(v, nullptr, 10) : fallback;
 }
 
+// Answers the slice windows' save dialogs at once: a cancel, a file in a scratch folder, or a
+// path in a folder that does not exist.
+class MonkeyDialog : public SaveDialog {
+ public:
+  explicit MonkeyDialog(unsigned seed) : rng_(seed) {}
+  QString AskPath(QWidget*, const QString&, const QString&, const QString&,
+                  const QString& suffix) override {
+    switch (std::uniform_int_distribution<int>(0, 2)(rng_)) {
+      case 0:
+        return {};
+      case 1:
+        return dir_.filePath("monkey." + suffix);
+      default:
+        return dir_.filePath("missing/monkey." + suffix);
+    }
+  }
+
+ private:
+  std::mt19937 rng_;
+  QTemporaryDir dir_;
+};
+
 class Monkey {
  public:
   Monkey(TForm1& form, unsigned seed) : form_(form), rng_(seed) {}
@@ -34,7 +58,7 @@ class Monkey {
     int kind = Pick(0, 99);
     std::ostringstream what;
     // While a button is held on the view the pointer cannot click another control.
-    const bool mouseElsewhere = (kind >= 47 && kind < 60);
+    const bool mouseElsewhere = (kind >= 47 && kind < 60) || (kind >= 72 && kind < 78);
     if (held_ && mouseElsewhere) kind = 0;
     if (kind < 30) {
       MouseOnView(what);
@@ -67,6 +91,8 @@ class Monkey {
       TSliceForm* w = form_.Slices.At(slot);
       what << "close slice " << slot;
       if (w != nullptr && slot != form_.Slices.ActiveSlice()) w->close();
+    } else if (kind < 78) {
+      MouseOnSliceWindow(what);
     } else {
       const int ms = Pick(0, 2);
       what << "run " << ms << " ms";
@@ -117,7 +143,8 @@ class Monkey {
       const QString& text = Messages().messages[m].text;
       const bool known = text == "Too many slices - delete a few" ||
                          text.startsWith("Advection Diffusion Simulator.") ||
-                         text.contains("too large to represent");
+                         text.contains("too large to represent") ||
+                         text.startsWith("Could not save \"");
       if (!known) return "unexpected message: " + text.toStdString();
     }
     checkedMessages_ = Messages().messages.size();
@@ -190,6 +217,56 @@ class Monkey {
     }
   }
 
+  // Mouse work on a shown slice window, through its own window: a button pressed on the chart
+  // and a second one off it (onto the margin, below the chart or outside the window), or a
+  // right click that opens the context menu and one of its commands or none.
+  void MouseOnSliceWindow(std::ostringstream& what) {
+    std::vector<int> shown;
+    for (int k = 0; k < NSlices; ++k)
+      if (TSliceForm* w = form_.Slices.At(k); w && w->isVisible()) shown.push_back(k);
+    if (shown.empty()) {
+      what << "no slice window to press on";
+      return;
+    }
+    const int slot = shown[Pick(0, static_cast<int>(shown.size()) - 1)];
+    TSliceForm* w = form_.Slices.At(slot);
+    QWindow* window = w->windowHandle();
+    const QRect chart = w->SliceChart->geometry();
+    const QPoint onChart(Pick(chart.left(), chart.right()), Pick(chart.top(), chart.bottom()));
+    const QPoint offPoints[] = {
+        {Pick(0, chart.left() - 1), Pick(0, w->height() - 1)},
+        {Pick(0, w->width() - 1), Pick(chart.bottom() + 1, w->height() - 1)},
+        {w->width() + Pick(1, 300), Pick(-100, w->height() + 100)}};
+    const Qt::MouseButton buttons[] = {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton};
+    if (Pick(0, 1) == 0) {
+      const int b1 = Pick(0, 2);
+      const int b2 = (b1 + Pick(1, 2)) % 3;
+      const QPoint off = offPoints[Pick(0, 2)];
+      what << "slice " << slot << ": press " << b1 << " on the chart, move off, press " << b2;
+      QTest::mouseMove(window, onChart);
+      QTest::mousePress(window, buttons[b1], {}, onChart);
+      QTest::mouseMove(window, off);
+      QTest::mousePress(window, buttons[b2], {}, off);
+      QTest::mouseRelease(window, buttons[b2], {}, off);
+      QTest::mouseRelease(window, buttons[b1], {}, off);
+    } else {
+      const QPoint at = Pick(0, 1) ? onChart : offPoints[Pick(0, 1)];
+      what << "slice " << slot << ": right click at " << at.x() << "," << at.y();
+      QTest::mouseClick(window, Qt::RightButton, {}, at);
+    }
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+      auto* menu = qobject_cast<QMenu*>(popup);
+      const int choice = Pick(0, 3);
+      popup->close();
+      if (menu != nullptr && choice < menu->actions().size()) {
+        what << ", then " << menu->actions()[choice]->objectName().toStdString();
+        menu->actions()[choice]->trigger();
+      } else {
+        what << ", then no command";
+      }
+    }
+  }
+
   TForm1& form_;
   std::mt19937 rng_;
   bool expectRunning_ = true;
@@ -204,6 +281,11 @@ TEST_F(WindowTest, MonkeyStreamKeepsEveryInvariant) {
   const unsigned long events = EnvOr("MONKEY_EVENTS", 20000);
   form->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  MonkeyDialog dialog(seed);
+  TApplication::Instance()->SetSaveDialog(&dialog);
+  struct RestoreDialog {
+    ~RestoreDialog() { TApplication::Instance()->SetSaveDialog(nullptr); }
+  } restoreDialog;
   Monkey monkey(*form, seed);
   QElapsedTimer clock;
   clock.start();

@@ -5,6 +5,7 @@
 //   screen_probe arrows X Y           a black field with white rightward arrows at X, Y
 //   screen_probe red X Y W H          the rectangle is pure red
 //   screen_probe black X Y W H        the rectangle is pure black
+//   screen_probe grab FILE X Y W H    saves the rectangle as a PNG file
 // Exit status 0 when the check holds, 1 when it does not, 2 on a usage or display problem.
 #include <QGuiApplication>
 #include <QImage>
@@ -77,6 +78,16 @@ int Uniform(QRgb colour, const char* name, int x0, int y0, int w, int h) {
   return bad ? 1 : 0;
 }
 
+int Grab(const char* file, int x, int y, int w, int h) {
+  const QImage part = Screen().copy(x, y, w, h).convertToFormat(QImage::Format_RGB888);
+  // Quality 0 is the PNG writer's strongest compression.
+  if (part.isNull() || !part.save(QString::fromLocal8Bit(file), "PNG", 0)) {
+    std::fprintf(stderr, "could not save %s\n", file);
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -89,6 +100,11 @@ int main(int argc, char** argv) {
   if (red || (argc == 6 && std::strcmp(argv[1], "black") == 0))
     return Uniform(red ? kRed : kBlack, red ? "red" : "black", std::atoi(argv[2]),
                    std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
-  std::fprintf(stderr, "usage: screen_probe find-view [S] | arrows X Y | red|black X Y W H\n");
+  if (argc == 7 && std::strcmp(argv[1], "grab") == 0)
+    return Grab(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
+                std::atoi(argv[6]));
+  std::fprintf(stderr,
+               "usage: screen_probe find-view [S] | arrows X Y | red|black X Y W H | "
+               "grab FILE X Y W H\n");
   return 2;
 }

@@ -3,6 +3,7 @@
 #include <QChart>
 #include <QCloseEvent>
 #include <QLineSeries>
+#include <QMenu>
 #include <QValueAxis>
 
 #include "display/pictures.h"
@@ -67,14 +68,30 @@ TSliceForm::TSliceForm(int slot, QWidget* parent) : QWidget(parent) {
   Series1->attachAxis(AxisBottom);
 
   SliceChart->setRenderHint(QPainter::Antialiasing, false);
+  // The chart takes no mouse input and no focus. With Qt Charts 6.4, a second button pressed
+  // while a first one pressed on a chart view is still held crashes inside QChartView's
+  // mouse handling. Transparent for the mouse, the view and its viewport are passed over when
+  // Qt looks for the widget under the pointer, so presses, moves, releases, the wheel and the
+  // context menu all go to this window instead, and nothing reaches the chart's scene. Without
+  // focus, the keyboard's menu key reaches this window too.
+  SliceChart->setAttribute(Qt::WA_TransparentForMouseEvents);
+  SliceChart->setFocusPolicy(Qt::NoFocus);
   chartSeries_ = std::make_unique<ChartSeries>(Series1, AxisBottom);
+
+  SliceMenu = new QMenu(this);
+  SliceMenu->setObjectName("SliceMenu");
+  SliceMenu->addActions({CopyData1, SaveDataAs1, SaveChartAs1});
+  connect(CopyData1, &QAction::triggered, this, &TSliceForm::CopyData1Click);
+  connect(SaveDataAs1, &QAction::triggered, this, &TSliceForm::SaveDataAs1Click);
+  connect(SaveChartAs1, &QAction::triggered, this, &TSliceForm::SaveChartAs1Click);
 }
 
 TSliceForm::~TSliceForm() = default;
 
 void TSliceForm::Refill(const FieldState& state) {
+  if (closed_) return;
   FillSlice(record_, state, *chartSeries_);
-  chartSeries_->Publish();
+  chartSeries_->Publish({record_, state.NX, state.NY, state.Time});
 }
 
 void TSliceForm::closeEvent(QCloseEvent* event) {
@@ -86,4 +103,34 @@ void TSliceForm::FormClose() {
   if (closed_) return;
   closed_ = true;
   emit SliceClosed(record_.SliceNo);
+  ReleaseChart();
+  // The native window goes once the close is over: Qt is still using it while the close event
+  // is delivered.
+  QMetaObject::invokeMethod(this, &TSliceForm::ReleaseNativeWindow, Qt::QueuedConnection);
+}
+
+// A closed window is never shown or refilled again, but lives on, hidden, until the application
+// ends. Whatever only showing and refilling need goes now: the chart view with its scene, chart,
+// series and axes, the gathered points, the pacer's timer and the context menu.
+void TSliceForm::ReleaseChart() {
+  chartSeries_->Release();
+  delete SliceMenu;
+  SliceMenu = nullptr;
+  delete SliceChart;
+  SliceChart = nullptr;
+  Series1 = nullptr;
+  AxisLeft = nullptr;
+  AxisBottom = nullptr;
+}
+
+void TSliceForm::contextMenuEvent(QContextMenuEvent* event) {
+  event->accept();
+  if (closed_ || SliceMenu == nullptr) return;
+  SliceMenu->popup(event->globalPos());
+}
+
+// The native window and its backing store: the widget stays, without them.
+void TSliceForm::ReleaseNativeWindow() {
+  if (!closed_ || isVisible()) return;
+  destroy();
 }

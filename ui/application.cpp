@@ -1,5 +1,7 @@
 #include "ui/application.h"
 
+#include <QDir>
+#include <QStandardPaths>
 #include <exception>
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
@@ -34,6 +36,22 @@ void TApplication::ShowException(const QString& what) {
 
 void TApplication::SetMessageSink(MessageSink* sink) {
   sink_ = sink ? sink : &boxSink_;
+}
+
+QString TApplication::AskSavePath(QWidget* parent, const QString& caption,
+                                  const QString& suggestedPath, const QString& filter,
+                                  const QString& defaultSuffix) {
+  return saveDialog_->AskPath(parent, caption, suggestedPath, filter, defaultSuffix);
+}
+
+void TApplication::SetSaveDialog(SaveDialog* dialog) {
+  saveDialog_ = dialog ? dialog : &standardSaveDialog_;
+}
+
+QString TApplication::SaveFolder() const {
+  if (!saveFolder_.isEmpty()) return saveFolder_;
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  return documents.isEmpty() ? QDir::homePath() : documents;
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {

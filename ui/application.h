@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ui/message_sink.h"
+#include "ui/save_dialog.h"
 
 // The application object's title: the caption of the task-bar entry and of every plain message
 // box.
@@ -35,6 +36,16 @@ class TApplication : public QApplication {
   // Replaces where messages go (tests record them); nullptr restores the message box.
   void SetMessageSink(MessageSink* sink);
 
+  // Asks where to save a file (see SaveDialog); an empty result means cancelled.
+  QString AskSavePath(QWidget* parent, const QString& caption, const QString& suggestedPath,
+                      const QString& filter, const QString& defaultSuffix);
+  // Replaces the save dialog (tests answer at once); nullptr restores the standard dialog.
+  void SetSaveDialog(SaveDialog* dialog);
+  // Where save dialogs start: the folder last saved to in this run, or the documents folder.
+  QString SaveFolder() const;
+  // `folder` was saved to; an empty one forgets the last folder.
+  void RememberSaveFolder(const QString& folder) { saveFolder_ = folder; }
+
   // Takes a top-level window into the application's keeping: it ends with the application.
   void Adopt(QWidget* window);
   int AdoptedCount() const { return static_cast<int>(owned_.size()); }
@@ -47,6 +58,9 @@ class TApplication : public QApplication {
   QString title_;
   MessageBoxSink boxSink_;
   MessageSink* sink_ = &boxSink_;
+  StandardSaveDialog standardSaveDialog_;
+  SaveDialog* saveDialog_ = &standardSaveDialog_;
+  QString saveFolder_;
   std::vector<QPointer<QWidget>> owned_;
 };
 

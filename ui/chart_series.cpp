@@ -6,7 +6,7 @@
 #include "display/axis_ticks.h"
 
 ChartSeries::ChartSeries(QLineSeries* series, QValueAxis* bottomAxis)
-    : series_(series), bottomAxis_(bottomAxis), pacer_([this] { PushToChart(); }) {
+    : series_(series), bottomAxis_(bottomAxis), pacer_(std::in_place, [this] { PushToChart(); }) {
   points_.reserve(256);
 }
 
@@ -15,24 +15,36 @@ void ChartSeries::Clear() {
 }
 
 void ChartSeries::Add(double value, const std::string&, TColor) {
+  if (Released()) return;
   // Every point takes the series' own colour, and labels are not shown.
   points_.append(QPointF(static_cast<double>(points_.size()), value));
 }
 
-void ChartSeries::Publish() {
+void ChartSeries::Publish(const SliceSource& source) {
+  if (Released()) return;
+  pendingSource_ = source;
   dirty_ = true;
-  pacer_.Request();
+  pacer_->Request();
 }
 
 void ChartSeries::Flush() {
-  pacer_.Cancel();
+  if (Released()) return;
+  pacer_->Cancel();
   if (dirty_) PushToChart();
 }
 
-void ChartSeries::PushToChart() {
-  if (!dirty_) return;
+void ChartSeries::Release() {
+  pacer_.reset();
+  series_ = nullptr;
+  bottomAxis_ = nullptr;
   dirty_ = false;
-  pacer_.Ran();
+  points_ = QList<QPointF>();
+}
+
+void ChartSeries::PushToChart() {
+  if (!dirty_ || Released()) return;
+  dirty_ = false;
+  pacer_->Ran();
   ++publishCount_;
   if (points_.size() != shownCount_) {
     shownCount_ = points_.size();
@@ -49,4 +61,5 @@ void ChartSeries::PushToChart() {
     }
   }
   series_->replace(points_);
+  shownSource_ = pendingSource_;
 }

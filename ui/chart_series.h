@@ -5,8 +5,10 @@
 
 #include <QList>
 #include <QPointF>
+#include <optional>
 
 #include "slices/slice_table.h"
+#include "slices/slice_text.h"
 #include "ui/frame_pacer.h"
 
 class QLineSeries;
@@ -19,14 +21,21 @@ class ChartSeries : public LineSeries {
   void Clear() override;
   void Add(double value, const std::string& label, TColor colour) override;
 
-  // Hands the gathered points to the chart now, or at the next frame if one was handed on
-  // less than a frame interval ago.
-  void Publish();
+  // Hands the gathered points, sampled from `source`, to the chart now, or at the next frame if
+  // one was handed on less than a frame interval ago.
+  void Publish(const SliceSource& source);
   // Hands on whatever is waiting at once.
   void Flush();
 
+  // Lets go of the chart, the gathered points and the pacer's timer for good: the series is
+  // never refilled or shown again. What was published stays counted.
+  void Release();
+  bool Released() const { return series_ == nullptr; }
+
   const QList<QPointF>& Pending() const { return points_; }
   int PublishCount() const { return publishCount_; }
+  // What the points the chart shows were sampled from.
+  const SliceSource& Shown() const { return shownSource_; }
 
  private:
   void PushToChart();
@@ -36,6 +45,8 @@ class ChartSeries : public LineSeries {
   QList<QPointF> points_;
   qsizetype shownCount_ = -1;
   bool dirty_ = false;
-  FramePacer pacer_;
+  SliceSource pendingSource_;
+  SliceSource shownSource_;
+  std::optional<FramePacer> pacer_;
   int publishCount_ = 0;
 };
