@@ -5,28 +5,20 @@
 // 40 kB). Checks that every closed window let go of its chart and native window, that the
 // slots are free and that the run went on.
 //   slice_churn_bench [--slices N]   (default 500)
-#include <unistd.h>
 #include <QElapsedTimer>
 #include <QTest>
 #include <QWindow>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
+#include "bench/resident_memory.h"
 #include "ui/Unit1.h"
 #include "ui/Unit3.h"
 #include "ui/application.h"
 
 namespace {
-
-double ResidentMiB() {
-  std::ifstream statm("/proc/self/statm");
-  long pages = 0, resident = 0;
-  statm >> pages >> resident;
-  return resident * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
 
 class CountingSink : public MessageSink {
  public:

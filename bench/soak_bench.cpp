@@ -2,7 +2,6 @@
 // and the end, and the tick rate over time. Ticks are driven back to back, with the event loop
 // given its turn after each, so a million of them take minutes, not hours.
 //   soak_bench [--ticks N]   (default 1,000,000)
-#include <unistd.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLineSeries>
@@ -10,24 +9,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 
 #include "bench/bench_slices.h"
+#include "bench/resident_memory.h"
 #include "tests/support/field_checks.h"
 #include "ui/Unit1.h"
 #include "ui/Unit3.h"
 #include "ui/application.h"
-
-namespace {
-
-double ResidentMiB() {
-  std::ifstream statm("/proc/self/statm");
-  long pages = 0, resident = 0;
-  statm >> pages >> resident;
-  return resident * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   long long ticks = 1000000;

@@ -17,24 +17,8 @@ command -v Xvfb >/dev/null || { echo "Xvfb is not installed (scripts/setup.sh)" 
 command -v xdotool >/dev/null || { echo "xdotool is not installed (scripts/setup.sh)" >&2; exit 1; }
 [ -x "$probe" ] || cmake --build "$build" --target screen_probe >/dev/null
 
-work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -wr -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n 1 "$work/display")"
-export QT_QPA_PLATFORM=xcb
-unset QT_QPA_PLATFORMTHEME QT_SCALE_FACTOR
+source tests/xvfb_session.sh
+xvfb_start -wr || { echo "Xvfb did not start: $xvfb_error" >&2; exit 1; }
 
 "$app" >"$work/app.log" 2>&1 &
 app_pid=$!
