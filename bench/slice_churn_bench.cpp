@@ -14,26 +14,12 @@
 #include <vector>
 
 #include "bench/resident_memory.h"
+#include "tests/window_helpers.h"
 #include "ui/Unit1.h"
 #include "ui/Unit3.h"
 #include "ui/application.h"
 
 namespace {
-
-class CountingSink : public MessageSink {
- public:
-  void Show(const QString&, const QString&) override { ++count; }
-  int count = 0;
-};
-
-// Lets the event loop run, the main window's timer included, for `ms` milliseconds.
-void Run(int ms) {
-  QElapsedTimer t;
-  t.start();
-  do {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-  } while (t.elapsed() < ms);
-}
 
 // One slice opened with a right drag on the field view, run for a while, and closed.
 TSliceForm* OpenRunClose(TForm1& form, int k) {
@@ -46,9 +32,9 @@ TSliceForm* OpenRunClose(TForm1& form, int k) {
   QTest::mouseRelease(window, Qt::RightButton, {}, at(150, y1));
   TSliceForm* slice = form.Slices.At(0);
   if (slice == nullptr) return nullptr;
-  Run(8);
+  Pump(8);
   slice->windowHandle()->close();
-  Run(2);
+  Pump(2);
   return slice;
 }
 
@@ -61,8 +47,8 @@ int main(int argc, char** argv) {
   const int marks[] = {slices / 5, slices / 2, slices};
 
   TApplication app(argc, argv);
-  app.SetTitle(QStringLiteral("Advection Diffusion Program"));
-  CountingSink messages;
+  app.SetTitle(QString::fromUtf8(ApplicationTitle));
+  RecordingSink messages;
   app.SetMessageSink(&messages);
   auto form = CreateForm1();
   form->show();
@@ -79,7 +65,7 @@ int main(int argc, char** argv) {
   const int warmUp = 5;
   std::vector<TSliceForm*> windows;
   for (int k = 0; k < warmUp; ++k) windows.push_back(OpenRunClose(*form, k));
-  Run(20);
+  Pump(20);
 
   const double baseMiB = ResidentMiB();
   std::printf("resident memory at start-up %.2f MiB, after %d warm-up slices %.2f MiB\n", startMiB,
@@ -107,7 +93,7 @@ int main(int argc, char** argv) {
       slices, clock.nsecsElapsed() * 1e-9, baseMiB, endMiB, endMiB - baseMiB, perSlice,
       perSlice < 40.0 ? "ok" : "MISSED");
 
-  bool sane = messages.count == 0 && form->State->Time > time0 && form->Timer1->isActive() &&
+  bool sane = messages.messages.empty() && form->State->Time > time0 && form->Timer1->isActive() &&
               app.AdoptedCount() == warmUp + slices;
   for (int k = 0; k < NSlices; ++k) sane = sane && form->Slices.IsEmpty(k);
   for (TSliceForm* w : windows)

@@ -4,14 +4,6 @@
 #include <cmath>
 #include <cstdio>
 
-std::vector<SampledCell> SampledCells(const SliceRecord& slice, int nx, int ny) {
-  std::vector<SampledCell> cells;
-  ForEachSampledCell(slice, nx, ny, [&cells](int column, int row) {
-    cells.push_back({column, row});
-  });
-  return cells;
-}
-
 std::string ExactRealText(double value) {
   // to_chars without a format gives the shortest form that round-trips, and knows no locale.
   char buffer[64];

@@ -4,38 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QStringList>
 #include <memory>
 
+#include "tests/window_helpers.h"
 #include "ui/Unit1.h"
 #include "ui/application.h"
 
-struct RecordedMessage {
-  QString caption;
-  QString text;
-};
-
-class RecordingSink : public MessageSink {
- public:
-  void Show(const QString& caption, const QString& text) override {
-    messages.push_back({caption, text});
-  }
-  std::vector<RecordedMessage> messages;
-};
-
 // The sink every window test's messages go to; set up by the test entry.
 RecordingSink& Messages();
-
-// Lets the event loop run, timer ticks included, for about `ms` milliseconds, and at least once.
-inline void Pump(int ms) {
-  QElapsedTimer t;
-  t.start();
-  do {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-  } while (t.elapsed() < ms);
-}
 
 // Real message boxes, the application's own modal ones, instead of the recording seam while
 // it lives. Whoever opens one must close it from a timer.

@@ -15,7 +15,6 @@ void ChartSeries::Clear() {
 }
 
 void ChartSeries::Add(double value, const std::string&, TColor) {
-  if (Released()) return;
   // Every point takes the series' own colour, and labels are not shown.
   points_.append(QPointF(static_cast<double>(points_.size()), value));
 }
