@@ -7,7 +7,14 @@ app=$1
 probe=$2
 
 skip() { echo "SKIPPED: $*"; exit 77; }
-fail() { echo "FAILED: $*"; exit 1; }
+# A failure shows what the program printed, so a run on another machine can be read afterwards.
+fail() {
+  echo "FAILED: $*"
+  for log in "$work"/app*.log; do
+    [ -s "$log" ] && { echo "--- ${log##*/}:"; tail -n 20 "$log"; }
+  done
+  exit 1
+}
 
 command -v Xvfb >/dev/null || skip "Xvfb is not installed"
 command -v xdotool >/dev/null || skip "xdotool is not installed"
@@ -15,13 +22,26 @@ command -v xdotool >/dev/null || skip "xdotool is not installed"
 source "$(dirname "$0")/xvfb_session.sh"
 xvfb_start || skip "Xvfb did not start: $xvfb_error"
 
+# Waits up to 10 s for a window titled exactly $1 and prints its id; fails early when the
+# program has ended. One xdotool call polls over one connection.
+await_window() {
+  local found="$work/window.$$"
+  xdotool search --sync --limit 1 --name "^$1\$" >"$found" 2>/dev/null &
+  local search=$!
+  for _ in $(seq 100); do
+    kill -0 "$search" 2>/dev/null || break
+    kill -0 "$app_pid" 2>/dev/null || { kill "$search" 2>/dev/null; return 1; }
+    sleep 0.1
+  done
+  kill "$search" 2>/dev/null && return 1
+  wait "$search" 2>/dev/null
+  head -n 1 "$found"
+}
+
 "$app" >"$work/app.log" 2>&1 &
 app_pid=$!
 
-xdotool search --sync --limit 1 --name '^Advection Diffusion Simulator$' >/dev/null 2>&1 &
-search=$!
-for _ in $(seq 100); do kill -0 "$search" 2>/dev/null || break; sleep 0.1; done
-kill "$search" 2>/dev/null && fail "the main window did not appear"
+await_window "Advection Diffusion Simulator" >/dev/null || fail "the main window did not appear"
 
 view=""
 for _ in $(seq 50); do
@@ -45,10 +65,7 @@ sleep 0.3
 
 xdotool mousemove --sync $((vx + 10)) $((vy + 20)) mousedown 3 \
   mousemove --sync $((vx + 60)) $((vy + 40)) mousemove --sync $((vx + 120)) $((vy + 60)) mouseup 3
-xdotool search --sync --limit 1 --name '^0$' >/dev/null 2>&1 &
-search=$!
-for _ in $(seq 50); do kill -0 "$search" 2>/dev/null || break; sleep 0.1; done
-kill "$search" 2>/dev/null && fail "no slice window titled 0 appeared"
+await_window 0 >/dev/null || fail "no slice window titled 0 appeared"
 
 # File > Exit through the menu's access keys, with the pointer over the main window.
 xdotool mousemove --sync $((cx + 600)) $((cy + 400))
@@ -67,12 +84,8 @@ app_pid=""
 # is on the screen. A click half-way into a cell's 2 x 2 screen pixels must land in that cell.
 QT_SCALE_FACTOR=2 "$app" >"$work/app2.log" 2>&1 &
 app_pid=$!
-wid=""
-for _ in $(seq 100); do
-  wid=$(xdotool search --limit 1 --name '^Advection Diffusion Simulator$' 2>/dev/null) && break
-  sleep 0.1
-done
-[ -n "$wid" ] || fail "the main window did not appear at scale factor 2"
+wid=$(await_window "Advection Diffusion Simulator") && [ -n "$wid" ] ||
+  fail "the main window did not appear at scale factor 2"
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 echo "main window at scale factor 2: ${WIDTH}x${HEIGHT} at $X,$Y"
 [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] || fail "the main window opens above or left of the screen"

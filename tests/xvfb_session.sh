@@ -2,6 +2,9 @@
 # folder ($work) and, on exit, ends the program started as $app_pid and the X server and removes
 # the folder. xvfb_start [XVFB OPTION...] starts Xvfb on a free display (found with -displayfd)
 # and points Qt at it; it returns 1, with Xvfb's last words in $xvfb_error, when it cannot.
+# The server runs with -noreset: by default Xvfb resets whenever its last client leaves, and a
+# program that connects during that reset is turned away, so a script that polls with short-lived
+# xdotool calls while the program starts would now and then see it fail to connect.
 work=$(mktemp -d)
 xvfb_pid=""
 app_pid=""
@@ -15,7 +18,7 @@ xvfb_cleanup() {
 trap xvfb_cleanup EXIT
 
 xvfb_start() {
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 "$@" -nolisten tcp 3>"$work/display" \
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -noreset "$@" -nolisten tcp 3>"$work/display" \
     2>"$work/xvfb.log" &
   xvfb_pid=$!
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
