@@ -9,15 +9,30 @@
 #include <map>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
+
+// True when a case ended through SkipWithError, which is how a benchmark reports that its own
+// check of its results failed. Google Benchmark 1.7 marks such a run with `error_occurred`;
+// 1.8 replaced that flag with the `skipped` kind.
+template <typename Run>
+bool EndedWithError(const Run& run) {
+  if constexpr (requires { run.skipped; }) {
+    return run.skipped == std::remove_cvref_t<decltype(run.skipped)>::SkippedWithError;
+  } else {
+    return run.error_occurred;
+  }
+}
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.error_occurred) failed_ = true;
-      if (run.error_occurred) continue;
+      if (EndedWithError(run)) {
+        failed_ = true;
+        continue;
+      }
       benchmark::BenchmarkName key = run.run_name;
       key.repetitions.clear();  // all repetitions of a case share its name
       const std::string name = key.str();

@@ -88,7 +88,8 @@ void BM_Step(benchmark::State& state) {
   for (auto _ : state) {
     RestoreTemp(*s, input);
     const auto start = std::chrono::steady_clock::now();
-    const double dt = Fast ? s->TimeStep(scheme) : LiteralTimeStep(*s, scheme);
+    // A non-const lvalue: Google Benchmark 1.8 deprecates DoNotOptimize on a const one.
+    double dt = Fast ? s->TimeStep(scheme) : LiteralTimeStep(*s, scheme);
     const auto stop = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(dt);
     state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
@@ -126,7 +127,7 @@ Interleaved MeasureInTurns(int rounds, int stepsPerBatch) {
           for (int k = 0; k < stepsPerBatch; ++k) {
             RestoreTemp(*s, input);
             const auto start = std::chrono::steady_clock::now();
-            const double dt = fast ? s->TimeStep(scheme) : LiteralTimeStep(*s, scheme);
+            double dt = fast ? s->TimeStep(scheme) : LiteralTimeStep(*s, scheme);
             const auto stop = std::chrono::steady_clock::now();
             benchmark::DoNotOptimize(dt);
             total += std::chrono::duration<double, std::micro>(stop - start).count();

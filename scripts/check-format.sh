@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Checks that every C++ source and header of the tree is formatted as .clang-format says, with
-# Debian's clang-format. Prints the files that differ and fails if there is any; run
-# `clang-format -i FILE` on them to fix them.
+# clang-format 19, which Debian 12 and Debian 13 both ship as clang-format-19: one version gives
+# one verdict on both. Prints the files that differ and fails if there is any; run
+# `clang-format-19 -i FILE` on them to fix them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-format=clang-format
-command -v clang-format-14 >/dev/null && format=clang-format-14
-command -v "$format" >/dev/null || { echo "check-format: clang-format is not installed" >&2; exit 1; }
+format=clang-format-19
+command -v "$format" >/dev/null \
+  || { echo "check-format: $format is not installed; scripts/setup.sh installs it" >&2; exit 1; }
 
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
   mapfile -t files < <(git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h')

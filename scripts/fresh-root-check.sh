@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
-# Proves the README on a machine that holds only what the README assumes: a minimal Debian 12
-# root with git and g++ and nothing else. Inside it, as root, it runs the README's test command
-# (./test.sh, which installs the packages, builds, and runs the suite on the Release build and
-# under the sanitizers), then checks that ./run.sh builds and starts the program.
+# Proves the README on a machine that holds only what the README assumes: a minimal Debian 12 or
+# Debian 13 root with git and g++ and nothing else. Inside it, as root, it runs the README's test
+# command (./test.sh, which installs the packages, builds, and runs the suite on the Release build
+# and under the sanitizers), then checks that ./run.sh builds and starts the program. Last, it
+# builds the Debian package there, installs it with apt into a second pristine root of the same
+# release, which has none of the build's packages, and checks that the installed program starts.
 #
-# Usage: scripts/fresh-root-check.sh [--ref COMMIT] [--no-cache] [--keep]
+# Usage: scripts/fresh-root-check.sh [--suite bookworm|trixie] [--ref COMMIT] [--no-cache] [--keep]
+#   --suite NAME  the Debian release: bookworm (Debian 12, the default) or trixie (Debian 13)
 #   --ref COMMIT  check that commit instead of HEAD
 #   --no-cache    bootstrap afresh even when a cached base exists
-#   --keep        keep the root afterwards (its path is printed) instead of removing it
+#   --keep        keep the roots afterwards (their paths are printed) instead of removing them
 #
 # Needs root, mmdebstrap (installed here if missing) and the Debian archive. The archive and its
-# signing setup come from this machine's own apt configuration, read at run time. The project is
-# cloned into the root, so only committed files count. /proc, /sys, /dev and /dev/pts are mounted
-# inside a private mount namespace, so nothing stays mounted if the run is killed.
+# signing setup come from this machine's own apt configuration, read at run time; for another
+# release than this machine's, its sources are used with the release's name put in. The project
+# is cloned into the root, so only committed files count. /proc, /sys, /dev and /dev/pts are
+# mounted inside a private mount namespace, so nothing stays mounted if the run is killed.
 #
 # A bootstrapped base is cached as a tarball under /var/cache/ads-fresh-root, keyed by the apt
 # configuration and the bootstrap options, for at most a week; every run unpacks a pristine copy.
@@ -21,14 +25,21 @@ set -euo pipefail
 ref=HEAD
 use_cache=1
 keep=0
+suite=bookworm
 while [ $# -gt 0 ]; do
   case $1 in
+    --suite) suite=${2:?--suite needs bookworm or trixie}; shift 2 ;;
     --ref) ref=${2:?--ref needs a commit}; shift 2 ;;
     --no-cache) use_cache=0; shift ;;
     --keep) keep=1; shift ;;
     *) echo "fresh-root-check: unknown argument $1" >&2; exit 2 ;;
   esac
 done
+case $suite in
+  bookworm) release="Debian 12" ;;
+  trixie) release="Debian 13" ;;
+  *) echo "fresh-root-check: unknown suite $suite (bookworm or trixie)" >&2; exit 2 ;;
+esac
 
 say() { echo "fresh-root-check: $*"; }
 fail() {
@@ -48,42 +59,51 @@ if ! command -v mmdebstrap >/dev/null; then
     || fail "could not install mmdebstrap from the Debian archive"
 fi
 
-# This machine's apt sources, and its apt settings for reaching the archive (Acquire options
-# such as a proxy or accepting an archive snapshot's old Release files).
-sources=()
-[ -f /etc/apt/sources.list ] && grep -q '^[[:space:]]*deb' /etc/apt/sources.list \
-  && sources+=(/etc/apt/sources.list)
-for f in /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
-  [ -f "$f" ] && sources+=("$f")
-done
-[ ${#sources[@]} -gt 0 ] || fail "this machine has no apt sources to bootstrap from"
-aptopts=()
-for f in /etc/apt/apt.conf /etc/apt/apt.conf.d/*; do
-  [ -f "$f" ] && grep -q '^[[:space:]]*Acquire' "$f" && aptopts+=("--aptopt=$f")
-done
-
-bootstrap_args=(--mode=root --variant=minbase --include=git,g++ "${aptopts[@]}" bookworm)
-cache_dir=/var/cache/ads-fresh-root
-key=$( (printf '%s\n' "${bootstrap_args[@]}"; cat "${sources[@]}") | sha256sum | cut -c1-16)
-base=$cache_dir/base-$key.tar
-
 work=$(mktemp -d /var/tmp/ads-fresh-root.XXXXXX)
 root=$work/root
+install_root=$work/install-root
 cleanup() {
   if [ $keep -eq 1 ]; then
-    say "kept the root at $root"
+    say "kept the roots at $root and $install_root"
   else
-    # The mounts lived in the namespace of the inner shell only; here the root is plain files.
+    # The mounts lived in the namespace of the inner shell only; here the roots are plain files.
     rm -rf --one-file-system "$work"
   fi
 }
 trap cleanup EXIT
 started=$SECONDS
 
+# This machine's Debian sources, and its apt settings for reaching the archive (Acquire options
+# such as a proxy or accepting an archive snapshot's old Release files). Sources of other
+# archives than Debian's are left out: they belong to this machine, not to a fresh Debian. For
+# another release, the release's name takes the place of this machine's in the suites
+# (bookworm, bookworm-updates and bookworm-security become trixie, trixie-updates and
+# trixie-security).
+host_suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+[ -n "$host_suite" ] || fail "this machine's /etc/os-release names no release"
+mkdir "$work/sources"
+sources=()
+for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
+  [ -f "$f" ] && grep -q '^[^#]*debian' "$f" && grep -q "$host_suite" "$f" || continue
+  copy=$work/sources/$(basename "$f")
+  sed "s/\b$host_suite\b/$suite/g" "$f" >"$copy"
+  sources+=("$copy")
+done
+[ ${#sources[@]} -gt 0 ] || fail "this machine has no Debian apt sources to bootstrap from"
+aptopts=()
+for f in /etc/apt/apt.conf /etc/apt/apt.conf.d/*; do
+  [ -f "$f" ] && grep -q '^[[:space:]]*Acquire' "$f" && aptopts+=("--aptopt=$f")
+done
+
+bootstrap_args=(--mode=root --variant=minbase --include=git,g++ "${aptopts[@]}" "$suite")
+cache_dir=/var/cache/ads-fresh-root
+key=$( (printf '%s\n' "${bootstrap_args[@]}"; cat "${sources[@]}") | sha256sum | cut -c1-16)
+base=$cache_dir/base-$suite-$key.tar
+
 if [ $use_cache -eq 1 ] && [ -f "$base" ] && [ -z "$(find "$base" -mmin +10080)" ]; then
   say "using the cached base $base"
 else
-  say "bootstrapping a minimal Debian 12 root (minbase, git, g++)"
+  say "bootstrapping a minimal $release root (minbase, git, g++)"
   mkdir -p "$cache_dir"
   if ! mmdebstrap "${bootstrap_args[@]}" "$work/base.tar" "${sources[@]}" \
     2>"$work/bootstrap.log"; then
@@ -92,15 +112,33 @@ else
   fi
   mv "$work/base.tar" "$base"
 fi
-mkdir "$root"
-tar -xpf "$base" --numeric-owner -C "$root"
+# Unpacks a pristine copy of the base into ROOT, with the sources it was bootstrapped from in
+# place of the ones the bootstrap wrote, and DNS as on the host.
+unpack_root() {
+  mkdir "$1"
+  tar -xpf "$base" --numeric-owner -C "$1"
+  rm -f "$1/etc/apt/sources.list" "$1"/etc/apt/sources.list.d/*
+  for f in "${sources[@]}"; do cp "$f" "$1/etc/apt/sources.list.d/"; done
+  cp -L /etc/resolv.conf "$1/etc/resolv.conf"
+}
+
+# Runs SCRIPT (a path inside ROOT) in ROOT, with a clean environment.
+run_in_root() {
+  unshare --mount --propagation private -- /bin/bash -c '
+    set -e
+    root=$1
+    mount -t proc proc "$root/proc"
+    mount -t sysfs sysfs "$root/sys"
+    mount --bind /dev "$root/dev"
+    mount --bind /dev/pts "$root/dev/pts"
+    exec chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb CI="${CI:-}" \
+      PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$2"
+  ' fresh-root "$1" "$2"
+}
+
+unpack_root "$root"
 bootstrapped=$SECONDS
 say "root ready after $((bootstrapped - started)) s"
-
-# The host's apt sources replace the ones the bootstrap wrote; DNS as on the host.
-rm -f "$root/etc/apt/sources.list" "$root"/etc/apt/sources.list.d/*
-for f in "${sources[@]}"; do cp "$f" "$root$f"; done
-cp -L /etc/resolv.conf "$root/etc/resolv.conf"
 
 git clone --quiet --no-checkout "$source_repo" "$root/root/project"
 git -C "$root/root/project" checkout --quiet "$commit"
@@ -141,23 +179,62 @@ fi
 echo "fresh-root-check: ./run.sh started $(readlink /proc/$pid/exe) (pid $pid), still running after 5 s"
 kill $pid
 wait $pid 2>/dev/null
+
+echo "fresh-root-check: inside the root: the Debian package"
+rm -rf /root/deb && mkdir /root/deb
+(cd build/release && cpack -G DEB -B /root/deb >/root/deb/cpack.log 2>&1) \
+  || { tail -n 30 /root/deb/cpack.log; echo "fresh-root-check: FAILED: cpack failed"; exit 1; }
+ls /root/deb/*.deb >/dev/null 2>&1 || { echo "fresh-root-check: FAILED: cpack made no package"; exit 1; }
+echo "fresh-root-check: built $(basename /root/deb/*.deb)"
 exit 0
 INNER
 chmod +x "$root/root/fresh-root-inner.sh"
 
 status=0
-unshare --mount --propagation private -- /bin/bash -c '
-  set -e
-  root=$1
-  mount -t proc proc "$root/proc"
-  mount -t sysfs sysfs "$root/sys"
-  mount --bind /dev "$root/dev"
-  mount --bind /dev/pts "$root/dev/pts"
-  exec chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb CI="${CI:-}" \
-    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    /root/fresh-root-inner.sh
-' fresh-root "$root" || status=$?
+run_in_root "$root" /root/fresh-root-inner.sh || status=$?
+built=$SECONDS
+say "bootstrap $((bootstrapped - started)) s, in the root $((built - bootstrapped)) s"
+[ $status -eq 0 ] || fail "the README's commands failed in a fresh $release root (exit $status)"
 
-say "bootstrap $((bootstrapped - started)) s, in the root $((SECONDS - bootstrapped)) s"
-[ $status -eq 0 ] || fail "the README's commands failed in a fresh Debian 12 root (exit $status)"
-say "PASSED: a fresh Debian 12 root with git and g++ runs ./test.sh and ./run.sh"
+# The package built there, installed the way a user installs a downloaded package into a second
+# pristine root: apt must find every library it depends on, and the installed program must
+# start and keep running.
+unpack_root "$install_root"
+debs=("$root"/root/deb/*.deb)
+cp "${debs[0]}" "$install_root/root/"
+deb_name=$(basename "${debs[0]}")
+cat >"$install_root/root/install-check.sh" <<INSTALL
+#!/bin/bash
+set -uo pipefail
+cd /root
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq || { echo "fresh-root-check: FAILED: apt-get update in the install root"; exit 1; }
+apt-get install -y -qq -o Dpkg::Use-Pty=0 ./$deb_name >/root/install.log 2>&1 \
+  || { tail -n 30 /root/install.log; echo "fresh-root-check: FAILED: apt-get install ./$deb_name"; exit 1; }
+echo "fresh-root-check: installed $deb_name: \$(dpkg-query -W -f='\${Version}' advection-diffusion)"
+INSTALL
+cat >>"$install_root/root/install-check.sh" <<'INSTALL'
+program=$(command -v advection-diffusion) \
+  || { echo "fresh-root-check: FAILED: the package installed no advection-diffusion command"; exit 1; }
+# The desktop needs the X11 platform plugin, which no library link names.
+ls /usr/lib/*/qt6/plugins/platforms/libqxcb.so >/dev/null 2>&1 \
+  || { echo "fresh-root-check: FAILED: the package did not bring Qt's X11 platform plugin"; exit 1; }
+QT_QPA_PLATFORM=offscreen "$program" >/tmp/program.log 2>&1 &
+pid=$!
+sleep 5
+if ! kill -0 $pid 2>/dev/null; then
+  tail -n 30 /tmp/program.log
+  echo "fresh-root-check: FAILED: the installed program ended within 5 s"
+  exit 1
+fi
+echo "fresh-root-check: the installed $program (pid $pid) is still running after 5 s"
+kill $pid
+wait $pid 2>/dev/null
+exit 0
+INSTALL
+chmod +x "$install_root/root/install-check.sh"
+status=0
+run_in_root "$install_root" /root/install-check.sh || status=$?
+say "package install check $((SECONDS - built)) s"
+[ $status -eq 0 ] || fail "the package built in a fresh $release root does not install and start in another (exit $status)"
+say "PASSED: a fresh $release root with git and g++ runs ./test.sh and ./run.sh, and its package installs and starts in another"

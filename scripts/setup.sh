@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   desktop-file-utils appstream lintian dpkg-dev file binutils
   xvfb xdotool valgrind
-  clang-format
+  clang-format-19
 )
 
 if [ "${1:-}" = "--list" ]; then
