@@ -28,8 +28,7 @@ void FillSlice(const SliceRecord& slice, const FieldState& state, LineSeries& se
 
 std::vector<SampledCell> SampledCells(const SliceRecord& slice, int nx, int ny) {
   std::vector<SampledCell> cells;
-  ForEachSampledCell(slice, nx, ny, [&cells](int column, int row) {
-    cells.push_back({column, row});
-  });
+  ForEachSampledCell(slice, nx, ny,
+                     [&cells](int column, int row) { cells.push_back({column, row}); });
   return cells;
 }

@@ -147,7 +147,9 @@ TEST_F(WindowTest, ScrollBarSetsTheDiffusion) {
 }
 
 TEST_F(WindowTest, BlobSizesSetTheSizeAndTheSwatch) {
-  const struct { int item, blobSz, side; } cases[] = {{0, 2, 4}, {2, 20, 40}, {1, 5, 10}};
+  const struct {
+    int item, blobSz, side;
+  } cases[] = {{0, 2, 4}, {2, 20, 40}, {1, 5, 10}};
   for (const auto& c : cases) {
     QTest::mouseClick(form->RadioGroupBlobSz->Item(c.item), Qt::LeftButton);
     EXPECT_EQ(S().BlobSz, c.blobSz);
@@ -179,7 +181,7 @@ TEST_F(WindowTest, ScaleShowsBlackToRed) {
 
 TEST_F(WindowTest, FlowCommandsSetTheLabelAndTheFlow) {
   const struct {
-    QAction* TForm1::*action;
+    QAction* TForm1::* action;
     const char* label;
     double maxVelSq;
   } cases[] = {{&TForm1::DiagDown1, "Diagonal", 2.0},

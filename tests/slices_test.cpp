@@ -72,9 +72,7 @@ TEST(SliceTable, ReleasingASlotThatDoesNotExistChangesNothing) {
 
 // The slice being drawn changes only through Occupy, Finish and Release: nothing can assign it.
 template <typename Table>
-concept ActiveSliceAssignable = requires(Table t) {
-  t.ActiveSlice = 0;
-};
+concept ActiveSliceAssignable = requires(Table t) { t.ActiveSlice = 0; };
 static_assert(!ActiveSliceAssignable<SliceTable<FakeSliceWindow>>);
 
 // A field whose every used cell holds row * 1000 + column, so a sample tells where it was read.
