@@ -56,13 +56,23 @@ cleanup() {
 trap cleanup EXIT
 
 # The desktop validators accept a few layout hints; only what makes them fail counts.
-# The component id is the desktop file's name, "advection-diffusion", which is not a reverse
-# domain name; appstreamcli warns about that, and the warning is lowered to a note here.
-appstream_validate=(appstreamcli validate --no-net --override=cid-desktopapp-is-not-rdns=info)
-
-# --- 1. The source files -----------------------------------------------------------------
+# Two of appstreamcli's warnings are lowered to notes here:
+# - cid-desktopapp-is-not-rdns: the component id is the desktop file's name,
+#   "advection-diffusion", which is not a reverse domain name;
+# - url-homepage-missing (Debian 13's validator): the program has no homepage, and the metadata
+#   names none rather than a made-up one.
+# An override of a tag that the validator does not know fails the validation, and Debian 12's
+# does not know the second, so each is passed only where the validator knows it.
 desktop=$packaging/$app.desktop
 metainfo=$packaging/$app.metainfo.xml
+appstream_overrides=()
+for tag in cid-desktopapp-is-not-rdns url-homepage-missing; do
+  probe=$(appstreamcli validate --no-net "--override=$tag=info" "$metainfo" 2>&1 || true)
+  grep -q "is not recognized" <<<"$probe" || appstream_overrides+=("--override=$tag=info")
+done
+appstream_validate=(appstreamcli validate --no-net "${appstream_overrides[@]}")
+
+# --- 1. The source files -----------------------------------------------------------------
 
 if out=$(desktop-file-validate "$desktop" 2>&1) && ! grep -q "error:" <<<"$out"; then
   pass "desktop-file-validate $app.desktop"
@@ -109,8 +119,7 @@ grep -q "<svg" "$root/usr/share/icons/hicolor/scalable/apps/$app.svg" \
   || fail "the installed icon is not an SVG image"
 
 # The installed tree as a whole: the metadata finds its desktop entry.
-if out=$(appstreamcli validate-tree --no-net --override=cid-desktopapp-is-not-rdns=info \
-           "$root/usr" 2>&1); then
+if out=$(appstreamcli validate-tree --no-net "${appstream_overrides[@]}" "$root/usr" 2>&1); then
   pass "appstreamcli validate-tree on the installed tree"
 else
   fail "appstreamcli validate-tree rejects the installed tree:"$'\n'"$out"
@@ -149,6 +158,17 @@ if grep -vqE '^[-dl][rwxsStT-]{9} root/root ' "$tmp/contents"; then
   fail "the package has files not owned by root:"$'\n'"$(grep -vE ' root/root ' "$tmp/contents")"
 fi
 
+# A package built on Debian N is for Debian N: its version says so.
+release=$(. /etc/os-release && [ "${ID:-}" = debian ] && echo "${VERSION_ID:-}" || true)
+if [ -n "$release" ]; then
+  project_version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build_dir/CMakeCache.txt")
+  if [ "$version" = "$project_version~deb$release" ]; then
+    pass "the version $version names Debian $release"
+  else
+    fail "the version $version does not end in ~deb$release"
+  fi
+fi
+
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 if grep -q "libqt6" <<<"$depends"; then
@@ -156,6 +176,13 @@ if grep -q "libqt6" <<<"$depends"; then
 else
   fail "the Depends field does not name the libqt6 packages: '$depends'"
 fi
+grep -qE '(^|, )qt6-qpa-plugins($|[ ,])' <<<"$depends" \
+  || fail "the Depends field does not name qt6-qpa-plugins, which holds the X11 platform plugin"
+# Every package it depends on is one of this release's: the one the build found installed.
+for name in $(sed 's/([^)]*)//g; s/|/,/g; s/,/ /g' <<<"$depends"); do
+  dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -q "install ok installed" \
+    || fail "the package depends on $name, which this release does not have installed"
+done
 
 # --- 4. lintian --------------------------------------------------------------------------
 # Exit status 1 means lintian found errors; anything above means it could not check.
