@@ -62,14 +62,16 @@ trap cleanup EXIT
 # - url-homepage-missing (Debian 13's validator): the program has no homepage, and the metadata
 #   names none rather than a made-up one.
 # An override of a tag that the validator does not know fails the validation, and Debian 12's
-# does not know the second, so each is passed only where the validator knows it.
+# does not know the second, so each is passed only where the validator knows it. The overrides
+# go in one comma-separated list: Debian 13's validator keeps only the last --override given.
 desktop=$packaging/$app.desktop
 metainfo=$packaging/$app.metainfo.xml
-appstream_overrides=()
+overrides=""
 for tag in cid-desktopapp-is-not-rdns url-homepage-missing; do
   probe=$(appstreamcli validate --no-net "--override=$tag=info" "$metainfo" 2>&1 || true)
-  grep -q "is not recognized" <<<"$probe" || appstream_overrides+=("--override=$tag=info")
+  grep -q "is not recognized" <<<"$probe" || overrides+=${overrides:+,}$tag=info
 done
+appstream_overrides=("--override=$overrides")
 appstream_validate=(appstreamcli validate --no-net "${appstream_overrides[@]}")
 
 # --- 1. The source files -----------------------------------------------------------------
