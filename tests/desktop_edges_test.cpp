@@ -11,13 +11,25 @@
 
 namespace {
 
-// Sends `widget` a mouse event at the exact logical position `exact`, as Qt 6.4 delivers it at a
-// fractional position: the local position rounded to whole pixels, the window position exact.
-void SendFractional(QWidget* widget, QEvent::Type type, Qt::MouseButton button, QPointF exact) {
+// How Qt hands a widget a pointer position with a fraction, as a scale factor above 1 gives
+// it. Qt 6.4 rounds the local position to whole pixels and keeps the window position exact;
+// Qt 6.8 keeps both exact. The pointer must land in the same cell either way.
+enum class Delivery { RoundedLocal, ExactLocal };
+constexpr Delivery kDeliveries[] = {Delivery::RoundedLocal, Delivery::ExactLocal};
+
+const char* Name(Delivery d) {
+  return d == Delivery::RoundedLocal ? "local position rounded (Qt 6.4)"
+                                     : "local position exact (Qt 6.8)";
+}
+
+// Sends `widget` a mouse event at the exact logical position `exact`, delivered as `delivery`.
+void SendFractional(Delivery delivery, QWidget* widget, QEvent::Type type, Qt::MouseButton button,
+                    QPointF exact) {
   const QPointF scene = widget->mapTo(widget->window(), exact);
   const QPointF global = widget->mapToGlobal(exact);
+  const QPointF local = delivery == Delivery::RoundedLocal ? QPointF(exact.toPoint()) : exact;
   const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : button;
-  QMouseEvent event(type, exact.toPoint(), scene, global, button, held, Qt::NoModifier);
+  QMouseEvent event(type, local, scene, global, button, held, Qt::NoModifier);
   QCoreApplication::sendEvent(widget, &event);
 }
 
@@ -42,32 +54,40 @@ TEST_F(FractionalPositionTest, ADepositLandsInTheCellThePointerIsIn) {
     QPointF at;
     int column, row;
   } cases[] = {{{60.5, 20.0}, 60, 20}, {{60.9, 40.75}, 60, 40}, {{99.5, 99.5}, 99, 99}};
-  for (const Case& c : cases) {
-    S().ResetFields();
-    SendFractional(form->TempPntBox, QEvent::MouseButtonPress, Qt::LeftButton, c.at);
-    SendFractional(form->TempPntBox, QEvent::MouseButtonRelease, Qt::LeftButton, c.at);
-    EXPECT_EQ(SpanOnRow(S(), c.row, 1.0), std::make_pair(c.column - 2, c.column + 1))
-        << "at " << c.at.x() << ", " << c.at.y();
-    EXPECT_EQ(S().Temp[c.row - 2][c.column], 1.0) << "first row of the square";
-    EXPECT_EQ(S().Temp[c.row + 2][c.column], 0.0) << "one row below the square";
-  }
+  for (const Delivery d : kDeliveries)
+    for (const Case& c : cases) {
+      S().ResetFields();
+      SendFractional(d, form->TempPntBox, QEvent::MouseButtonPress, Qt::LeftButton, c.at);
+      SendFractional(d, form->TempPntBox, QEvent::MouseButtonRelease, Qt::LeftButton, c.at);
+      EXPECT_EQ(SpanOnRow(S(), c.row, 1.0), std::make_pair(c.column - 2, c.column + 1))
+          << "at " << c.at.x() << ", " << c.at.y() << ", " << Name(d);
+      EXPECT_EQ(S().Temp[c.row - 2][c.column], 1.0) << "first row of the square, " << Name(d);
+      EXPECT_EQ(S().Temp[c.row + 2][c.column], 0.0) << "one row below the square, " << Name(d);
+    }
 }
 
 TEST_F(FractionalPositionTest, SliceEndPointsAreTheCellsPressedAndReleased) {
-  SendFractional(form->TempPntBox, QEvent::MouseButtonPress, Qt::RightButton, {10.5, 20.5});
-  SendFractional(form->TempPntBox, QEvent::MouseMove, Qt::RightButton, {70.6, 40.5});
-  SendFractional(form->TempPntBox, QEvent::MouseButtonRelease, Qt::RightButton, {120.5, 60.5});
-  TSliceForm* window = form->Slices.At(0);
-  ASSERT_NE(window, nullptr);
-  const SliceRecord& r = window->Record();
-  EXPECT_EQ(std::make_tuple(r.X0, r.Y0, r.X1, r.Y1), std::make_tuple(10, 20, 120, 60));
-  ASSERT_TRUE(form->TempPntBox->Line().has_value());
-  EXPECT_EQ(form->TempPntBox->Line()->p2(), QPoint(70, 40)) << "the rubber band's end";
+  for (const Delivery d : kDeliveries) {
+    const int slot = d == Delivery::RoundedLocal ? 0 : 1;
+    SendFractional(d, form->TempPntBox, QEvent::MouseButtonPress, Qt::RightButton, {10.5, 20.5});
+    SendFractional(d, form->TempPntBox, QEvent::MouseMove, Qt::RightButton, {70.6, 40.5});
+    ASSERT_TRUE(form->TempPntBox->Line().has_value()) << Name(d);
+    EXPECT_EQ(form->TempPntBox->Line()->p2(), QPoint(70, 40))
+        << "the rubber band's end, " << Name(d);
+    SendFractional(d, form->TempPntBox, QEvent::MouseButtonRelease, Qt::RightButton, {120.5, 60.5});
+    TSliceForm* window = form->Slices.At(slot);
+    ASSERT_NE(window, nullptr) << Name(d);
+    const SliceRecord& r = window->Record();
+    EXPECT_EQ(std::make_tuple(r.X0, r.Y0, r.X1, r.Y1), std::make_tuple(10, 20, 120, 60)) << Name(d);
+  }
 }
 
 TEST_F(FractionalPositionTest, TheScaleRowIsTheOneThePointerIsIn) {
-  SendFractional(form->BlobTempSc, QEvent::MouseButtonPress, Qt::LeftButton, {40.0, 32.5});
-  EXPECT_EQ(S().BlobTemp, 32.0 / 65.0);
+  for (const Delivery d : kDeliveries) {
+    S().BlobTemp = 0.0;
+    SendFractional(d, form->BlobTempSc, QEvent::MouseButtonPress, Qt::LeftButton, {40.0, 32.5});
+    EXPECT_EQ(S().BlobTemp, 32.0 / 65.0) << Name(d);
+  }
 }
 
 TEST(FitOnScreen, KeepsTheDesignPositionWhereTheWindowFitsAndMovesItJustEnoughElsewhere) {
