@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   desktop-file-utils appstream lintian dpkg-dev file binutils
-  xvfb xdotool valgrind
+  xvfb xdotool x11-utils valgrind
   clang-format-19
 )
 

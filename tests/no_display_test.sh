@@ -2,7 +2,8 @@
 # Starts the built program where no display can be reached: with DISPLAY unset, and with DISPLAY
 # naming a display that does not exist. Each time it must print one line that names the problem
 # and what to do, and end with status 1, not abort. Qt's own command-line options still work:
-# `-platform offscreen` starts the program without a display.
+# `-platform offscreen` starts the program without a display, and Qt's warnings about them reach
+# standard error.
 set -uo pipefail
 app=$1
 
@@ -35,4 +36,15 @@ timeout 3 env -u DISPLAY XDG_RUNTIME_DIR="$work" "$app" -platform offscreen >"$w
 status=$?
 [ "$status" -eq 124 ] || fail "-platform offscreen: ended with status $status before the time-out: $(head -n 5 "$work/out")"
 echo "-platform offscreen: still running after 3 s"
+
+# Qt's messages from the making of the application object are held back while it is made, in
+# case the platform fails, and passed on afterwards: a style that does not exist draws a warning
+# then, and the program runs on with the default style.
+timeout 3 env -u DISPLAY XDG_RUNTIME_DIR="$work" "$app" -platform offscreen -style no-such-style \
+  >"$work/out" 2>"$work/err"
+status=$?
+[ "$status" -eq 124 ] || fail "-style no-such-style: ended with status $status before the time-out: $(head -n 5 "$work/err")"
+grep -q "invalid style override 'no-such-style'" "$work/err" ||
+  fail "-style no-such-style: Qt's warning did not reach standard error: $(head -n 5 "$work/err")"
+echo "-style no-such-style: still running after 3 s, and Qt's warning was passed on"
 echo "no display: all checks passed"

@@ -18,6 +18,7 @@ fail() {
 
 command -v Xvfb >/dev/null || skip "Xvfb is not installed"
 command -v xdotool >/dev/null || skip "xdotool is not installed"
+command -v xprop >/dev/null || skip "xprop is not installed"
 
 source "$(dirname "$0")/xvfb_session.sh"
 xvfb_start || skip "Xvfb did not start: $xvfb_error"
@@ -111,6 +112,25 @@ sleep 0.3
 "$probe" red $((vx + 110)) $((vy + 60)) 20 20 || fail "the blob at scale factor 2 is not where clicked"
 "$probe" black $((vx + 130)) $((vy + 60)) 2 20 || fail "the blob at scale factor 2 is one cell right"
 "$probe" black $((vx + 110)) $((vy + 80)) 20 2 || fail "the blob at scale factor 2 is one cell low"
+kill "$app_pid"
+wait "$app_pid" 2>/dev/null
+app_pid=""
+
+# A desktop's panels and docks are not part of a screen's available area, which the desktop
+# announces on the root window as _NET_WORKAREA, and which Qt reads from there. With a work
+# area of 1280 x 600 from y = 100, the design position (198, 277) would put the bottom of the
+# 480 pixels high main window under the lower panel; it must open inside the work area.
+xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA "0, 100, 1280, 600" ||
+  fail "could not announce a work area on the virtual screen"
+"$app" >"$work/app3.log" 2>&1 &
+app_pid=$!
+wid=$(await_window "Advection Diffusion Simulator") && [ -n "$wid" ] ||
+  fail "the main window did not appear with a work area"
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+echo "main window in the work area 0,100 1280x600: ${WIDTH}x${HEIGHT} at $X,$Y"
+[ "$X" -ge 0 ] && [ "$Y" -ge 100 ] || fail "the main window opens above or left of the work area"
+[ $((X + WIDTH)) -le 1280 ] || fail "the main window runs off the work area's right edge"
+[ $((Y + HEIGHT)) -le 700 ] || fail "the main window runs under the panel below the work area"
 kill "$app_pid"
 wait "$app_pid" 2>/dev/null
 app_pid=""

@@ -61,6 +61,28 @@ void WriteAll(const QString& path, const QByteArray& bytes) {
   f.write(bytes);
 }
 
+// A home folder of the test's own for as long as it lives, with no desktop settings in it, so
+// that the documents folder is $HOME/Documents. The old environment comes back afterwards.
+class TemporaryHome {
+ public:
+  TemporaryHome() : oldHome_(qgetenv("HOME")), oldConfig_(qgetenv("XDG_CONFIG_HOME")) {
+    hadConfig_ = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    qputenv("HOME", dir_.path().toLocal8Bit());
+    qunsetenv("XDG_CONFIG_HOME");
+  }
+  ~TemporaryHome() {
+    qputenv("HOME", oldHome_);
+    if (hadConfig_) qputenv("XDG_CONFIG_HOME", oldConfig_);
+  }
+  QString Path() const { return dir_.path(); }
+  QString Documents() const { return dir_.filePath("Documents"); }
+
+ private:
+  QTemporaryDir dir_;
+  QByteArray oldHome_, oldConfig_;
+  bool hadConfig_ = false;
+};
+
 class SliceExportTest : public SliceFixture {
  protected:
   void SetUp() override {
@@ -98,6 +120,12 @@ class SliceExportTest : public SliceFixture {
   AnsweringDialog dialog;
 };
 
+// Does the menu's rectangle touch the screen point `at`? Qt moves a menu that would not fit on
+// the screen, to the other side of the point: one pixel of slack covers that.
+bool Touches(const QRect& menu, QPoint at) {
+  return menu.adjusted(-1, -1, 1, 1).contains(at);
+}
+
 // Is `image` pure red at (x, y)?
 bool Red(const QImage& image, int x, int y) {
   return (image.pixel(x, y) & 0xFFFFFF) == 0xFF0000;
@@ -118,6 +146,8 @@ TEST_F(SliceExportTest, TheMenuOpensOverTheChartAndTheWindowWithItsThreeCommands
     QTest::mouseClick(window, Qt::RightButton, {}, p);
     EXPECT_EQ(QApplication::activePopupWidget(), w->SliceMenu) << p.x() << "," << p.y();
     EXPECT_TRUE(w->SliceMenu->isVisible());
+    EXPECT_TRUE(Touches(w->SliceMenu->geometry(), w->mapToGlobal(p)))
+        << "the menu opens at the pointer " << p.x() << "," << p.y();
     w->SliceMenu->close();
   }
   QTest::mouseClick(window, Qt::LeftButton, {}, w->SliceChart->geometry().center());
@@ -147,6 +177,9 @@ TEST_F(SliceExportTest, TheMenuKeyOpensTheMenuWithoutReachingTheChart) {
   QCoreApplication::sendEvent(w->windowHandle(), &key);
   EXPECT_EQ(QApplication::activePopupWidget(), w->SliceMenu);
   EXPECT_EQ(sceneEvents, 0);
+  // For the keyboard, Qt places a widget's menu at the widget's middle: here the window's.
+  EXPECT_TRUE(Touches(w->SliceMenu->geometry(), w->mapToGlobal(w->rect().center())))
+      << "the menu opens in the middle of the window";
   w->SliceMenu->close();
 }
 
@@ -309,7 +342,9 @@ TEST_F(SliceExportTest, TheDialogStartsInTheLastFolderUsedAndTheRunGoesOnBehindI
     Pump(40);
     timeAfter = S().Time;
   };
-  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  TemporaryHome home;
+  ASSERT_TRUE(QDir().mkdir(home.Documents()));
+  const QString documents = home.Documents();
   dialog.answers = {QString(), Path("a.csv"), Path("missing/b.png"), QString()};
   w->SaveDataAs1->trigger();
   EXPECT_GT(timeAfter, timeBefore) << "the run goes on behind the dialog";
@@ -367,6 +402,31 @@ TEST(StandardSaveDialog, AnExistingFileIsReturnedOnlyOnceTheUserConfirmed) {
     EXPECT_EQ(asked, c.asked) << c.typed.toStdString();
     EXPECT_EQ(path, c.result) << c.typed.toStdString();
     EXPECT_EQ(ReadAll(existing), "old") << "the dialog itself writes nothing";
+  }
+}
+
+// The first dialog of a run starts in the documents folder, or at home where there is none; a
+// folder that does not exist would make the dialog start in the working folder. The program
+// makes no folder of its own.
+TEST_F(SliceExportTest, TheFirstDialogStartsInDocumentsOrAtHomeWithoutThem) {
+  TSliceForm* w = OpenSlice({10, 40}, {140, 90});
+  ASSERT_NE(w, nullptr);
+  for (const bool withDocuments : {true, false}) {
+    TemporaryHome home;
+    if (withDocuments) {
+      ASSERT_TRUE(QDir().mkdir(home.Documents()));
+    }
+    const QString expected = withDocuments ? home.Documents() : home.Path();
+    dialog.asked.clear();
+    dialog.answers = {QString(), QString()};
+    w->SaveDataAs1->trigger();
+    w->SaveChartAs1->trigger();
+    ASSERT_EQ(dialog.asked.size(), 2u);
+    for (const AnsweringDialog::Question& q : dialog.asked) {
+      EXPECT_EQ(QFileInfo(q.suggestedPath).absolutePath(), QDir(expected).absolutePath())
+          << q.caption.toStdString() << (withDocuments ? ", with" : ", without") << " Documents";
+    }
+    EXPECT_EQ(QFileInfo(home.Documents()).exists(), withDocuments) << "no folder is made";
   }
 }
 

@@ -1,6 +1,7 @@
 #include "ui/application.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <exception>
 
@@ -50,8 +51,11 @@ void TApplication::SetSaveDialog(SaveDialog* dialog) {
 
 QString TApplication::SaveFolder() const {
   if (!saveFolder_.isEmpty()) return saveFolder_;
+  // Qt names the documents folder whether or not it exists, and a dialog handed a folder that
+  // does not exist starts in the working folder instead; so where there is none, the dialog
+  // starts at home. No folder is made on the user's behalf.
   const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  return documents.isEmpty() ? QDir::homePath() : documents;
+  return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {

@@ -41,7 +41,8 @@ class TApplication : public QApplication {
                       const QString& filter, const QString& defaultSuffix);
   // Replaces the save dialog (tests answer at once); nullptr restores the standard dialog.
   void SetSaveDialog(SaveDialog* dialog);
-  // Where save dialogs start: the folder last saved to in this run, or the documents folder.
+  // Where save dialogs start: the folder last saved to in this run, or else the documents
+  // folder, or the home folder where there is no documents folder.
   QString SaveFolder() const;
   // `folder` was saved to; an empty one forgets the last folder.
   void RememberSaveFolder(const QString& folder) { saveFolder_ = folder; }
