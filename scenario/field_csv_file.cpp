@@ -1,0 +1,47 @@
+// ReadFieldCsvFile and FieldCsvMessage: a field file from the disk, and the line that reports
+// what was wrong with it.
+#include "scenario/field_csv.h"
+
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+namespace {
+
+std::string TooLarge() {
+  return "the file is larger than the " + std::to_string(kMaxFieldCsvBytes >> 20) +
+         " MiB a field file may have";
+}
+
+}  // namespace
+
+std::optional<FieldCsvError> ReadFieldCsvFile(const std::string& path, int rows, int columns,
+                                              std::vector<double>& values) {
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (ec) return FieldCsvError{0, 0, "cannot be read (" + ec.message() + ")"};
+  if (size > kMaxFieldCsvBytes) return FieldCsvError{0, 0, TooLarge()};
+
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return FieldCsvError{0, 0, "cannot be opened"};
+  // The size is checked again while reading: the file may have grown since it was measured.
+  std::string text;
+  text.reserve(static_cast<std::size_t>(size));
+  char chunk[1 << 16];
+  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+    text.append(chunk, static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxFieldCsvBytes) return FieldCsvError{0, 0, TooLarge()};
+  }
+  if (in.bad()) return FieldCsvError{0, 0, "could not be read to its end"};
+  return ParseFieldCsv(text, rows, columns, values);
+}
+
+std::string FieldCsvMessage(const std::string& path, const FieldCsvError& e) {
+  std::string message = path + ": ";
+  if (e.line > 0) {
+    message += "line " + std::to_string(e.line);
+    if (e.column > 0) message += ", value " + std::to_string(e.column);
+    message += ": ";
+  }
+  return message + e.what;
+}
