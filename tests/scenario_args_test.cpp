@@ -113,7 +113,10 @@ TEST(ParseScenarioArgs, GoodLinesGiveTheirActionsInOrder) {
     for (const std::string& a : line.args) shown += a + " ";
     SCOPED_TRACE(shown);
     const auto result = ParseScenarioArgs(line.args);
-    ASSERT_TRUE(std::holds_alternative<ParsedArgs>(result)) << std::get<UsageError>(result).message;
+    if (!std::holds_alternative<ParsedArgs>(result)) {
+      ADD_FAILURE() << std::get<UsageError>(result).message;
+      continue;
+    }
     const ParsedArgs& parsed = std::get<ParsedArgs>(result);
     EXPECT_EQ(parsed.scenario.actions, line.actions);
     EXPECT_EQ(parsed.other, line.other);
@@ -223,15 +226,19 @@ TEST(ParseScenarioArgs, BadLinesNameTheirFirstFaultInOneLine) {
     for (const std::string& a : line.args) shown += a + " ";
     SCOPED_TRACE(shown);
     const auto result = ParseScenarioArgs(line.args);
-    ASSERT_TRUE(std::holds_alternative<UsageError>(result));
+    if (!std::holds_alternative<UsageError>(result)) {
+      ADD_FAILURE() << "accepted";
+      continue;
+    }
     const UsageError& e = std::get<UsageError>(result);
     EXPECT_EQ(e.option, line.option);
     EXPECT_EQ(e.value, line.value);
     EXPECT_NE(e.message.find(line.says), std::string::npos) << e.message;
     EXPECT_EQ(e.message.find('\n'), std::string::npos) << e.message;
     const std::string end = "; see --help";
-    ASSERT_GE(e.message.size(), end.size());
-    EXPECT_EQ(e.message.substr(e.message.size() - end.size()), end) << e.message;
+    EXPECT_TRUE(e.message.size() >= end.size() &&
+                e.message.compare(e.message.size() - end.size(), end.size(), end) == 0)
+        << e.message;
   }
 }
 
