@@ -247,6 +247,7 @@ const Scenario kEveryAction{{
     ChooseFlow{FlowPattern::Implode},
     ChooseScheme{SchemeLaxWendroff},
     SetDiffusionPosition{1},
+    SetDiffusionPosition{100},
     ChooseBlobSize{0},
     SetBlobTemperature{0.1},
     Deposit{30, 75},
@@ -258,10 +259,11 @@ const Scenario kEveryAction{{
 TEST(ScenarioActionText, WritesEachActionAsItsOptions) {
   std::vector<std::string> texts;
   for (const ScenarioAction& a : kEveryAction.actions) texts.push_back(ScenarioActionText(a));
-  EXPECT_EQ(texts, (std::vector<std::string>{
-                       "--flow implode", "--scheme lax-wendroff", "--diffusion 0.0001",
-                       "--blob-size small", "--blob-temperature 0.1", "--deposit 30,75",
-                       "--slice 0,150,150,0", "--field fields/start.csv", "--paused"}));
+  EXPECT_EQ(texts,
+            (std::vector<std::string>{
+                "--flow implode", "--scheme lax-wendroff", "--diffusion 0.0001", "--diffusion 0.01",
+                "--blob-size small", "--blob-temperature 0.1", "--deposit 30,75",
+                "--slice 0,150,150,0", "--field fields/start.csv", "--paused"}));
 }
 
 TEST(ScenarioActionText, ReadsBackAsTheSameActions) {
