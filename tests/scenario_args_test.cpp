@@ -268,15 +268,19 @@ TEST(ScenarioActionText, WritesEachActionAsItsOptions) {
 
 TEST(ScenarioActionText, ReadsBackAsTheSameActions) {
   Scenario scenario = kEveryAction;
+  // Each action built in place: pushing a variant temporary makes GCC 12 warn falsely
+  // (-Wmaybe-uninitialized) about its std::string alternative.
   for (int f = 0; f <= static_cast<int>(FlowPattern::Wave); ++f)
-    scenario.actions.emplace_back(std::in_place_type<ChooseFlow>, static_cast<FlowPattern>(f));
+    scenario.actions.emplace_back(std::in_place_type<ChooseFlow>,
+                                  ChooseFlow{static_cast<FlowPattern>(f)});
   for (int position = 0; position <= 100; ++position)
-    scenario.actions.emplace_back(std::in_place_type<SetDiffusionPosition>, position);
+    scenario.actions.emplace_back(std::in_place_type<SetDiffusionPosition>,
+                                  SetDiffusionPosition{position});
   for (const double t : {0.0, 1.0, 1.0 / 3.0, 5e-324, 0.30000000000000004})
-    scenario.actions.emplace_back(std::in_place_type<SetBlobTemperature>, t);
-  scenario.actions.emplace_back(std::in_place_type<ChooseScheme>, SchemeSimpleUpwind);
-  scenario.actions.emplace_back(std::in_place_type<ChooseBlobSize>, 1);
-  scenario.actions.emplace_back(std::in_place_type<ChooseBlobSize>, 2);
+    scenario.actions.emplace_back(std::in_place_type<SetBlobTemperature>, SetBlobTemperature{t});
+  scenario.actions.emplace_back(std::in_place_type<ChooseScheme>, ChooseScheme{SchemeSimpleUpwind});
+  scenario.actions.emplace_back(std::in_place_type<ChooseBlobSize>, ChooseBlobSize{1});
+  scenario.actions.emplace_back(std::in_place_type<ChooseBlobSize>, ChooseBlobSize{2});
   const auto result = ParseScenarioArgs(ScenarioArgs(scenario));
   ASSERT_TRUE(std::holds_alternative<ParsedArgs>(result)) << std::get<UsageError>(result).message;
   EXPECT_EQ(std::get<ParsedArgs>(result).scenario, scenario);
