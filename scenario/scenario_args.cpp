@@ -36,7 +36,12 @@ struct Scan {
   bool steps_given = false;
   bool every_given = false;
   bool output_given = false;
-  void Add(ScenarioAction action) { parsed.scenario.actions.push_back(std::move(action)); }
+  // Built in place: a variant temporary moved into the list draws false -Wmaybe-uninitialized
+  // warnings from GCC 14.
+  template <typename Action>
+  void Add(Action action) {
+    parsed.scenario.actions.emplace_back(std::in_place_type<Action>, std::move(action));
+  }
 };
 
 // Reads an option's value into the scan; returns what is wrong with it, if anything.
