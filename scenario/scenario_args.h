@@ -1,0 +1,123 @@
+// The scenario options of the command line: the start-up actions a user would take in the
+// window (choose a flow, deposit blobs, open slices, ...) read into one ordered list, so that
+// the window or a batch run can play them in the order they were given, and the options of a
+// batch run. Independent of Qt and of any locale.
+#pragma once
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "sim/field_state.h"
+
+// Choose a flow pattern, as the flow choice does.
+struct ChooseFlow {
+  FlowPattern flow = FlowPattern::LeftToRight;
+  bool operator==(const ChooseFlow&) const = default;
+};
+// Choose an item of the scheme choice: SchemeSimpleUpwind or SchemeLaxWendroff.
+struct ChooseScheme {
+  int item = SchemeSimpleUpwind;
+  bool operator==(const ChooseScheme&) const = default;
+};
+// Move the diffusion bar to `position` (0..100), which sets Diff = position * 0.01 / 100.
+struct SetDiffusionPosition {
+  int position = 0;
+  bool operator==(const SetDiffusionPosition&) const = default;
+};
+// Choose an item of the blob-size choice: 0 Small, 1 Medium, 2 Large (see BlobSizeOfItem).
+struct ChooseBlobSize {
+  int item = 0;
+  bool operator==(const ChooseBlobSize&) const = default;
+};
+// Set the temperature a deposit writes, 0..1.
+struct SetBlobTemperature {
+  double temperature = 0.0;
+  bool operator==(const SetBlobTemperature&) const = default;
+};
+// A left click on the field at cell column `x`, row `y` (0..150 each).
+struct Deposit {
+  int x = 0;
+  int y = 0;
+  bool operator==(const Deposit&) const = default;
+};
+// A slice from cell (x0, y0) to cell (x1, y1), columns and rows 0..150.
+struct Slice {
+  int x0 = 0;
+  int y0 = 0;
+  int x1 = 0;
+  int y1 = 0;
+  bool operator==(const Slice&) const = default;
+};
+// Replace the field with the values of the field CSV file at `path` (not read here).
+struct LoadField {
+  std::string path;
+  bool operator==(const LoadField&) const = default;
+};
+// Press Pause once (the window only).
+struct PressPause {
+  bool operator==(const PressPause&) const = default;
+};
+
+using ScenarioAction = std::variant<ChooseFlow, ChooseScheme, SetDiffusionPosition, ChooseBlobSize,
+                                    SetBlobTemperature, Deposit, Slice, LoadField, PressPause>;
+
+// The actions in the order the command line gave them.
+struct Scenario {
+  std::vector<ScenarioAction> actions;
+  bool operator==(const Scenario&) const = default;
+};
+
+// The most slices a scenario may open.
+constexpr int kMaxScenarioSlices = 4;
+
+// The options of a run without a window. `batch` tells whether --batch was given; the others
+// are only accepted with it. --steps is required with --batch and is at least 1; --every is at
+// least 1, and 0 when it was not given (the caller picks the default).
+struct BatchOptions {
+  bool batch = false;
+  int steps = 0;
+  int every = 0;
+  std::string output;
+  bool force = false;
+  bool quiet = false;
+  bool operator==(const BatchOptions&) const = default;
+};
+
+// A command line read whole: the scenario, the batch options and, in their original order and
+// untouched, every argument that is neither (Qt's own options and their values, --help,
+// --version, misspelt options, and everything from a "--" argument on, that "--" included).
+struct ParsedArgs {
+  Scenario scenario;
+  BatchOptions batch;
+  std::vector<std::string> other;
+};
+
+// The first fault of a command line. `option` is the option as written without its value
+// ("--flow"); `value` is the value as given, empty when there is none. `message` is one line
+// without a trailing newline that names both, says what is allowed and ends in "; see --help":
+//   --flow "sideways": unknown flow; use one of left-to-right, ..., wave; see --help
+struct UsageError {
+  std::string option;
+  std::string value;
+  std::string message;
+};
+
+// Reads the arguments after argv[0] left to right. An option takes its value as "--opt VALUE"
+// or "--opt=VALUE"; in the first form an argument that starts with "--" is never taken as the
+// value (the value is then missing; "--field=--odd.csv" still works). Returns the first fault
+// found, scanning left to right, and after the scan the faults of the whole line (--batch
+// without --steps).
+std::variant<ParsedArgs, UsageError> ParseScenarioArgs(const std::vector<std::string>& args);
+
+// The arguments that give `action` back when parsed: {"--flow", "swirl"}, {"--deposit",
+// "30,75"}, {"--diffusion", "0.0001"}, {"--paused"}. Numbers are written in the shortest form
+// that reads back the same, with '.' as the decimal point.
+std::vector<std::string> ScenarioActionArgs(const ScenarioAction& action);
+
+// ScenarioActionArgs joined by single spaces, as a run record shows it: "--flow swirl". Values
+// are not quoted; a path with spaces needs quoting before it is given to a shell.
+std::string ScenarioActionText(const ScenarioAction& action);
+
+// The arguments of every action of `scenario`, in order.
+std::vector<std::string> ScenarioArgs(const Scenario& scenario);

@@ -1,0 +1,77 @@
+// The options that give each action back: what a run record writes so that the run can be
+// repeated.
+#include <initializer_list>
+#include <string>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+#include "scenario/scenario_args.h"
+#include "scenario/scenario_values.h"
+#include "slices/slice_text.h"
+
+namespace {
+
+// Diff of a bar position, position / 10000, written from the integer so that it reads as the
+// bar's step it is: 0, 0.0001, 0.0025, 0.01.
+std::string DiffusionText(int position) {
+  if (position == 0) return "0";
+  std::string fraction = std::to_string(10000 + position % 10000).substr(1);
+  while (fraction.back() == '0') fraction.pop_back();
+  return std::to_string(position / 10000).append(".").append(fraction);
+}
+
+std::string Cells(std::initializer_list<int> cells) {
+  std::string text;
+  for (const int c : cells) {
+    if (!text.empty()) text.push_back(',');
+    text.append(std::to_string(c));
+  }
+  return text;
+}
+
+}  // namespace
+
+std::vector<std::string> ScenarioActionArgs(const ScenarioAction& action) {
+  return std::visit(
+      [](const auto& a) -> std::vector<std::string> {
+        using A = std::decay_t<decltype(a)>;
+        if constexpr (std::is_same_v<A, ChooseFlow>)
+          return {"--flow", std::string(NameOfItem(kFlowNames, static_cast<int>(a.flow)))};
+        else if constexpr (std::is_same_v<A, ChooseScheme>)
+          return {"--scheme", std::string(NameOfItem(kSchemeNames, a.item))};
+        else if constexpr (std::is_same_v<A, SetDiffusionPosition>)
+          return {"--diffusion", DiffusionText(a.position)};
+        else if constexpr (std::is_same_v<A, ChooseBlobSize>)
+          return {"--blob-size", std::string(NameOfItem(kBlobSizeNames, a.item))};
+        else if constexpr (std::is_same_v<A, SetBlobTemperature>)
+          return {"--blob-temperature", ExactRealText(a.temperature)};
+        else if constexpr (std::is_same_v<A, Deposit>)
+          return {"--deposit", Cells({a.x, a.y})};
+        else if constexpr (std::is_same_v<A, Slice>)
+          return {"--slice", Cells({a.x0, a.y0, a.x1, a.y1})};
+        else if constexpr (std::is_same_v<A, LoadField>)
+          return {"--field", a.path};
+        else
+          return {"--paused"};
+      },
+      action);
+}
+
+std::string ScenarioActionText(const ScenarioAction& action) {
+  std::string text;
+  for (const std::string& arg : ScenarioActionArgs(action)) {
+    if (!text.empty()) text.push_back(' ');
+    text.append(arg);
+  }
+  return text;
+}
+
+std::vector<std::string> ScenarioArgs(const Scenario& scenario) {
+  std::vector<std::string> args;
+  for (const ScenarioAction& action : scenario.actions) {
+    const std::vector<std::string> some = ScenarioActionArgs(action);
+    args.insert(args.end(), some.begin(), some.end());
+  }
+  return args;
+}

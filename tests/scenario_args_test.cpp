@@ -1,0 +1,290 @@
+// The command line's scenario options: the actions and batch settings good lines give, in their
+// order, the arguments passed on, the first fault of bad lines, and the options written back for
+// each action reading back as the same action.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "scenario/scenario_args.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+struct GoodLine {
+  Args args;
+  std::vector<ScenarioAction> actions;
+  Args other;
+  BatchOptions batch;
+};
+
+// The window's defaults: no batch run.
+const BatchOptions kNoBatch{};
+
+const GoodLine kGoodLines[] = {
+    {{}, {}, {}, kNoBatch},
+    {{"--flow", "swirl"}, {ChooseFlow{FlowPattern::Swirl}}, {}, kNoBatch},
+    {{"--flow=left-to-right", "--flow", "diag-down", "--flow=explode", "--flow", "still",
+      "--flow=implode", "--flow", "wave"},
+     {ChooseFlow{FlowPattern::LeftToRight}, ChooseFlow{FlowPattern::DiagDown},
+      ChooseFlow{FlowPattern::Explode}, ChooseFlow{FlowPattern::Still},
+      ChooseFlow{FlowPattern::Implode}, ChooseFlow{FlowPattern::Wave}},
+     {},
+     kNoBatch},
+    {{"--scheme", "lax-wendroff", "--scheme=upwind"},
+     {ChooseScheme{SchemeLaxWendroff}, ChooseScheme{SchemeSimpleUpwind}},
+     {},
+     kNoBatch},
+    // The bar's ends and steps, in the forms a decimal may take.
+    {{"--diffusion", "0", "--diffusion=0.01", "--diffusion", "0.0001", "--diffusion=1e-4",
+      "--diffusion", "0.0037", "--diffusion=-0", "--diffusion", ".005", "--diffusion=0.00990"},
+     {SetDiffusionPosition{0}, SetDiffusionPosition{100}, SetDiffusionPosition{1},
+      SetDiffusionPosition{1}, SetDiffusionPosition{37}, SetDiffusionPosition{0},
+      SetDiffusionPosition{50}, SetDiffusionPosition{99}},
+     {},
+     kNoBatch},
+    {{"--blob-size=large", "--blob-size", "small", "--blob-size", "medium"},
+     {ChooseBlobSize{2}, ChooseBlobSize{0}, ChooseBlobSize{1}},
+     {},
+     kNoBatch},
+    {{"--blob-temperature", "0", "--blob-temperature=1", "--blob-temperature", "0.3",
+      "--blob-temperature=2.5e-1"},
+     {SetBlobTemperature{0.0}, SetBlobTemperature{1.0}, SetBlobTemperature{0.3},
+      SetBlobTemperature{0.25}},
+     {},
+     kNoBatch},
+    {{"--deposit", "30,75", "--deposit=0,0", "--deposit", "150,150", "--deposit=150,0"},
+     {Deposit{30, 75}, Deposit{0, 0}, Deposit{150, 150}, Deposit{150, 0}},
+     {},
+     kNoBatch},
+    {{"--slice", "0,0,150,150", "--slice=10,20,30,40", "--slice", "5,5,5,5", "--slice=150,0,0,150"},
+     {Slice{0, 0, 150, 150}, Slice{10, 20, 30, 40}, Slice{5, 5, 5, 5}, Slice{150, 0, 0, 150}},
+     {},
+     kNoBatch},
+    {{"--field", "start.csv", "--field=dir/with space.csv", "--field=--odd.csv"},
+     {LoadField{"start.csv"}, LoadField{"dir/with space.csv"}, LoadField{"--odd.csv"}},
+     {},
+     kNoBatch},
+    {{"--paused", "--paused"}, {PressPause{}, PressPause{}}, {}, kNoBatch},
+    // Different options keep their order, however they interleave.
+    {{"--deposit", "1,2", "--flow", "wave", "--deposit=3,4", "--paused", "--slice", "1,1,9,9",
+      "--blob-size", "large", "--deposit", "5,6", "--diffusion", "0.002", "--field", "f.csv",
+      "--deposit", "7,8"},
+     {Deposit{1, 2}, ChooseFlow{FlowPattern::Wave}, Deposit{3, 4}, PressPause{}, Slice{1, 1, 9, 9},
+      ChooseBlobSize{2}, Deposit{5, 6}, SetDiffusionPosition{20}, LoadField{"f.csv"},
+      Deposit{7, 8}},
+     {},
+     kNoBatch},
+    // Qt's options with their values, --help, --version and misspelt options are passed on in
+    // their order, among ours.
+    {{"-platform", "offscreen", "--flow", "swirl", "-style", "fusion", "--help", "--flwo", "x",
+      "--deposit=2,3", "-display", ":0", "--version", "--flow-pattern=wave"},
+     {ChooseFlow{FlowPattern::Swirl}, Deposit{2, 3}},
+     {"-platform", "offscreen", "-style", "fusion", "--help", "--flwo", "x", "-display", ":0",
+      "--version", "--flow-pattern=wave"},
+     kNoBatch},
+    // Nothing from "--" on is ours.
+    {{"--flow", "still", "--", "--flow", "wave", "--slice"},
+     {ChooseFlow{FlowPattern::Still}},
+     {"--", "--flow", "wave", "--slice"},
+     kNoBatch},
+    {{"--flow", "wave", "--", "--batch", "--steps", "5"},
+     {ChooseFlow{FlowPattern::Wave}},
+     {"--", "--batch", "--steps", "5"},
+     kNoBatch},
+    // Batch settings, before and after --batch, in both forms, among actions.
+    {{"--steps", "500", "--deposit", "75,75", "--batch", "--every=50", "--output", "out", "--force",
+      "--quiet", "--flow=swirl"},
+     {Deposit{75, 75}, ChooseFlow{FlowPattern::Swirl}},
+     {},
+     {true, 500, 50, "out", true, true}},
+    {{"--batch", "--steps=1"}, {}, {}, {true, 1, 0, "", false, false}},
+    {{"-platform", "offscreen", "--batch", "--steps", "2147483647", "--every", "1"},
+     {},
+     {"-platform", "offscreen"},
+     {true, 2147483647, 1, "", false, false}},
+};
+
+TEST(ParseScenarioArgs, GoodLinesGiveTheirActionsInOrder) {
+  for (const GoodLine& line : kGoodLines) {
+    std::string shown;
+    for (const std::string& a : line.args) shown += a + " ";
+    SCOPED_TRACE(shown);
+    const auto result = ParseScenarioArgs(line.args);
+    if (!std::holds_alternative<ParsedArgs>(result)) {
+      ADD_FAILURE() << std::get<UsageError>(result).message;
+      continue;
+    }
+    const ParsedArgs& parsed = std::get<ParsedArgs>(result);
+    EXPECT_EQ(parsed.scenario.actions, line.actions);
+    EXPECT_EQ(parsed.other, line.other);
+    EXPECT_EQ(parsed.batch, line.batch);
+  }
+}
+
+struct BadLine {
+  Args args;
+  std::string option;
+  std::string value;
+  std::string says;  // a part of the message
+};
+
+const BadLine kBadLines[] = {
+    {{"--flow", "sideways"},
+     "--flow",
+     "sideways",
+     "--flow \"sideways\": unknown flow; use one of left-to-right, diag-down, explode, swirl, "
+     "still, implode, wave"},
+    {{"--flow=Swirl"}, "--flow", "Swirl", "unknown flow"},
+    {{"--flow="}, "--flow", "", "--flow \"\": unknown flow"},
+    {{"--scheme", "lax"}, "--scheme", "lax", "unknown scheme; use one of upwind, lax-wendroff"},
+    {{"--blob-size=huge"}, "--blob-size", "huge", "unknown blob size; use one of small, medium"},
+    // Diffusion: outside the bar, between its steps, and not numbers at all.
+    {{"--diffusion", "0.02"}, "--diffusion", "0.02", "out of range; use a number from 0 to 0.01"},
+    {{"--diffusion", "0.0101"}, "--diffusion", "0.0101", "out of range"},
+    {{"--diffusion=-0.0001"}, "--diffusion", "-0.0001", "out of range"},
+    {{"--diffusion", "0.00015"}, "--diffusion", "0.00015", "in steps of 0.0001"},
+    {{"--diffusion", "0.0001000001"}, "--diffusion", "0.0001000001", "not a step"},
+    {{"--diffusion", "1e-3x"}, "--diffusion", "1e-3x", "not a number"},
+    {{"--diffusion", "+0.001"}, "--diffusion", "+0.001", "not a number"},
+    {{"--diffusion", "0,001"}, "--diffusion", "0,001", "not a number"},
+    {{"--diffusion", " 0.001"}, "--diffusion", " 0.001", "not a number"},
+    {{"--diffusion", "0.001 "}, "--diffusion", "0.001 ", "not a number"},
+    {{"--diffusion", "nan"}, "--diffusion", "nan", "not a number"},
+    {{"--diffusion=inf"}, "--diffusion", "inf", "not a number"},
+    {{"--diffusion="}, "--diffusion", "", "not a number"},
+    {{"--diffusion", "1e999"}, "--diffusion", "1e999", "not a number"},
+    {{"--diffusion", "0x1p-10"}, "--diffusion", "0x1p-10", "not a number"},
+    // Blob temperature.
+    {{"--blob-temperature", "1.0000001"}, "--blob-temperature", "1.0000001", "out of range"},
+    {{"--blob-temperature", "-0.1"}, "--blob-temperature", "-0.1", "from 0 to 1"},
+    {{"--blob-temperature=0.5.5"}, "--blob-temperature", "0.5.5", "not a number"},
+    {{"--blob-temperature=-inf"}, "--blob-temperature", "-inf", "not a number"},
+    {{"--blob-temperature=NaN"}, "--blob-temperature", "NaN", "not a number"},
+    // Cells.
+    {{"--deposit", "151,0"}, "--deposit", "151,0", "a cell outside the grid; use X,Y"},
+    {{"--deposit", "0,151"}, "--deposit", "0,151", "from 0 to 150"},
+    {{"--deposit", "-1,5"}, "--deposit", "-1,5", "outside the grid"},
+    {{"--deposit", "1.5,5"}, "--deposit", "1.5,5", "not 2 whole numbers"},
+    {{"--deposit", "1,2,3"}, "--deposit", "1,2,3", "not 2 whole numbers"},
+    {{"--deposit", "1"}, "--deposit", "1", "not 2 whole numbers"},
+    {{"--deposit", "1,"}, "--deposit", "1,", "not 2 whole numbers"},
+    {{"--deposit", "+1,2"}, "--deposit", "+1,2", "not 2 whole numbers"},
+    {{"--deposit", "1, 2"}, "--deposit", "1, 2", "not 2 whole numbers"},
+    {{"--deposit", "99999999999,2"}, "--deposit", "99999999999,2", "not 2 whole numbers"},
+    {{"--slice", "0,0,0,151"}, "--slice", "0,0,0,151", "outside the grid; use X0,Y0,X1,Y1"},
+    {{"--slice=151,0,0,0"}, "--slice", "151,0,0,0", "outside the grid"},
+    {{"--slice", "1,2,3"}, "--slice", "1,2,3", "not 4 whole numbers"},
+    {{"--slice", "1;2;3;4"}, "--slice", "1;2;3;4", "not 4 whole numbers"},
+    {{"--slice", "0,0,1,1", "--flow", "wave", "--slice=0,0,2,2", "--slice", "0,0,3,3", "--slice",
+      "0,0,4,4", "--slice", "1,2,3,4"},
+     "--slice",
+     "1,2,3,4",
+     "--slice \"1,2,3,4\": a fifth slice; at most 4 slices"},
+    {{"--field="}, "--field", "", "an empty path"},
+    // Missing values and values where none belong.
+    {{"--flow"}, "--flow", "", "--flow: a value is missing; write --flow NAME"},
+    {{"--deposit", "--flow", "wave"}, "--deposit", "", "a value is missing; write --deposit X,Y"},
+    {{"--slice", "--"}, "--slice", "", "a value is missing"},
+    {{"--paused=yes"}, "--paused", "yes", "--paused \"yes\": takes no value"},
+    {{"--paused="}, "--paused", "", "takes no value"},
+    {{"--batch=1", "--steps", "5"}, "--batch", "1", "takes no value"},
+    {{"--batch", "--steps", "5", "--quiet=no"}, "--quiet", "no", "takes no value"},
+    // Options of the wrong mode, wherever --batch stands.
+    {{"--batch", "--steps", "5", "--paused"}, "--paused", "", "for the window only"},
+    {{"--paused", "--batch", "--steps", "5"}, "--paused", "", "not with --batch"},
+    {{"--steps", "5"}, "--steps", "", "for a batch run only; give --batch too"},
+    {{"--every=5"}, "--every", "5", "for a batch run only"},
+    {{"--output", "out"}, "--output", "", "for a batch run only"},
+    {{"--force"}, "--force", "", "for a batch run only"},
+    {{"--quiet"}, "--quiet", "", "for a batch run only"},
+    // Batch settings.
+    {{"--batch"}, "--batch", "", "the number of steps is missing; give --steps N"},
+    {{"--batch", "--every", "10"}, "--batch", "", "give --steps N"},
+    {{"--batch", "--steps", "0"}, "--steps", "0", "out of range; use a whole number of at least 1"},
+    {{"--batch", "--steps", "-3"}, "--steps", "-3", "out of range"},
+    {{"--batch", "--steps", "1e3"}, "--steps", "1e3", "not a whole number"},
+    {{"--batch", "--steps", "2147483648"}, "--steps", "2147483648", "not a whole number"},
+    {{"--batch", "--steps=10", "--every", "0"}, "--every", "0", "at least 1"},
+    {{"--batch", "--steps=10", "--every", "x"}, "--every", "x", "not a whole number"},
+    {{"--batch", "--steps=10", "--steps=20"}, "--steps", "20", "given twice"},
+    {{"--batch", "--steps=1", "--output", "a", "--output=b"}, "--output", "b", "given twice"},
+    {{"--batch", "--steps=1", "--output="}, "--output", "", "an empty path"},
+    {{"--batch", "--steps"}, "--steps", "", "a value is missing; write --steps N"},
+    // The first fault from the left is the one named.
+    {{"--deposit", "5,5", "--flow", "up", "--deposit", "500,5"}, "--flow", "up", "unknown flow"},
+    {{"--deposit", "500,5", "--flow", "up"}, "--deposit", "500,5", "outside the grid"},
+    // A value that would break the message's line is spelled out.
+    {{"--flow", "a\nb\tc"}, "--flow", "a\nb\tc", "--flow \"a\\nb\\x09c\": unknown flow"},
+};
+
+TEST(ParseScenarioArgs, BadLinesNameTheirFirstFaultInOneLine) {
+  for (const BadLine& line : kBadLines) {
+    std::string shown;
+    for (const std::string& a : line.args) shown += a + " ";
+    SCOPED_TRACE(shown);
+    const auto result = ParseScenarioArgs(line.args);
+    if (!std::holds_alternative<UsageError>(result)) {
+      ADD_FAILURE() << "accepted";
+      continue;
+    }
+    const UsageError& e = std::get<UsageError>(result);
+    EXPECT_EQ(e.option, line.option);
+    EXPECT_EQ(e.value, line.value);
+    EXPECT_NE(e.message.find(line.says), std::string::npos) << e.message;
+    EXPECT_EQ(e.message.find('\n'), std::string::npos) << e.message;
+    const std::string end = "; see --help";
+    EXPECT_TRUE(e.message.size() >= end.size() &&
+                e.message.compare(e.message.size() - end.size(), end.size(), end) == 0)
+        << e.message;
+  }
+}
+
+// One action of every kind, with values at the ends of their ranges.
+const Scenario kEveryAction{{
+    ChooseFlow{FlowPattern::Implode},
+    ChooseScheme{SchemeLaxWendroff},
+    SetDiffusionPosition{1},
+    SetDiffusionPosition{100},
+    ChooseBlobSize{0},
+    SetBlobTemperature{0.1},
+    Deposit{30, 75},
+    Slice{0, 150, 150, 0},
+    LoadField{"fields/start.csv"},
+    PressPause{},
+}};
+
+TEST(ScenarioActionText, WritesEachActionAsItsOptions) {
+  std::vector<std::string> texts;
+  for (const ScenarioAction& a : kEveryAction.actions) texts.push_back(ScenarioActionText(a));
+  EXPECT_EQ(texts,
+            (std::vector<std::string>{
+                "--flow implode", "--scheme lax-wendroff", "--diffusion 0.0001", "--diffusion 0.01",
+                "--blob-size small", "--blob-temperature 0.1", "--deposit 30,75",
+                "--slice 0,150,150,0", "--field fields/start.csv", "--paused"}));
+}
+
+TEST(ScenarioActionText, ReadsBackAsTheSameActions) {
+  Scenario scenario = kEveryAction;
+  // Each action built in place: pushing a variant temporary makes GCC 12 warn falsely
+  // (-Wmaybe-uninitialized) about its std::string alternative.
+  for (int f = 0; f <= static_cast<int>(FlowPattern::Wave); ++f)
+    scenario.actions.emplace_back(std::in_place_type<ChooseFlow>,
+                                  ChooseFlow{static_cast<FlowPattern>(f)});
+  for (int position = 0; position <= 100; ++position)
+    scenario.actions.emplace_back(std::in_place_type<SetDiffusionPosition>,
+                                  SetDiffusionPosition{position});
+  for (const double t : {0.0, 1.0, 1.0 / 3.0, 5e-324, 0.30000000000000004})
+    scenario.actions.emplace_back(std::in_place_type<SetBlobTemperature>, SetBlobTemperature{t});
+  scenario.actions.emplace_back(std::in_place_type<ChooseScheme>, ChooseScheme{SchemeSimpleUpwind});
+  scenario.actions.emplace_back(std::in_place_type<ChooseBlobSize>, ChooseBlobSize{1});
+  scenario.actions.emplace_back(std::in_place_type<ChooseBlobSize>, ChooseBlobSize{2});
+  const auto result = ParseScenarioArgs(ScenarioArgs(scenario));
+  ASSERT_TRUE(std::holds_alternative<ParsedArgs>(result)) << std::get<UsageError>(result).message;
+  EXPECT_EQ(std::get<ParsedArgs>(result).scenario, scenario);
+  EXPECT_TRUE(std::get<ParsedArgs>(result).other.empty());
+}
+
+}  // namespace
