@@ -12,9 +12,9 @@
 #include "bench/bench_slices.h"
 #include "bench/ratio_reporter.h"
 #include "display/pictures.h"
+#include "sim/startup.h"
 #include "slices/slice_table.h"
 #include "tests/support/fake_slice_window.h"
-#include "tests/support/startup_state.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 
 #include "bench/ratio_reporter.h"
 #include "sim/field_state.h"
+#include "sim/startup.h"
 #include "tests/support/literal_step.h"
-#include "tests/support/startup_state.h"
 
 namespace {
 

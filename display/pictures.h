@@ -4,13 +4,12 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPainter>
 
 #include "sim/field_state.h"
 #include "slices/colours.h"
 #include "slices/slice_record.h"
 #include "slices/slice_table.h"
-
-class QPainter;
 
 // Spacing of the lattice of cells that carry a flow arrow, and an arrow's length at speed 1.
 constexpr int ArrowSpacing = 25;
@@ -46,4 +45,18 @@ void PaintSlices(QPainter& painter, const Table& table, Refill&& refill) {
       refill(*window);
     }
   }
+}
+
+// The whole field picture as the field view shows it: the temperature, the flow arrows, then the
+// line of every occupied slot of `table` in slot order, each slot's window handed to `refill`
+// right after its line.
+template <typename Table, typename Refill>
+void ComposeFieldPicture(QImage& picture, const FieldState& state, const Table& table,
+                         Refill&& refill) {
+  PaintTemperature(picture, state);
+  QPainter painter;
+  BeginLinePainter(painter, picture);
+  PaintArrows(painter, state);
+  PaintSlices(painter, table, refill);
+  painter.end();
 }

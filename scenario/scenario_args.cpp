@@ -17,9 +17,9 @@ namespace {
 
 // Diff for a bar position, as the diffusion bar computes it.
 double DiffusionOfPosition(int position) {
-  return position * 0.01 / 100;
+  return DiffusionAtBarPosition(position, DiffusionBarMaximum);
 }
-constexpr int kMaxDiffusionPosition = 100;
+constexpr int kMaxDiffusionPosition = DiffusionBarMaximum;
 // How far a value may lie from a bar step and still be that step: far below the 0.0001 between
 // steps, far above the rounding of a decimal text.
 constexpr double kStepTolerance = 1e-12;

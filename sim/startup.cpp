@@ -13,3 +13,17 @@ int BlobSzForItem(int item, int current) {
   if (item < 0 || item >= static_cast<int>(std::size(BlobSizeOfItem))) return current;
   return BlobSizeOfItem[item];
 }
+
+double DiffusionAtBarPosition(int position, int maximum) {
+  return position * 0.01 / maximum;
+}
+
+void ApplyStartupValues(FieldState& state) {
+  SetStartupGrid(state);
+  state.BlobTemp = StartupBlobTemp;
+  state.BlobSz = BlobSzForItem(StartupBlobSizeItem, state.BlobSz);
+  state.Diff = 0.0;
+  state.Time = 0.0;
+  state.ResetFields();
+  state.ApplyFlowPattern(FlowPattern::LeftToRight);
+}

@@ -1,5 +1,6 @@
 #include "slices/slice_samples.h"
 #include "slices/slice_table.h"
+#include "slices/slice_text.h"
 
 LineSeries::~LineSeries() = default;
 
@@ -31,4 +32,12 @@ std::vector<SampledCell> SampledCells(const SliceRecord& slice, int nx, int ny) 
   ForEachSampledCell(slice, nx, ny,
                      [&cells](int column, int row) { cells.push_back({column, row}); });
   return cells;
+}
+
+std::vector<SliceSample> SampleSlice(const SliceRecord& slice, const FieldState& state) {
+  std::vector<SliceSample> samples;
+  ForEachSampledCell(slice, state.NX, state.NY, [&](int column, int row) {
+    samples.push_back({{column, row}, state.Temp[row][column]});
+  });
+  return samples;
 }

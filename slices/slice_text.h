@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "sim/field_state.h"
 #include "slices/slice_samples.h"
 
 struct SliceSample {
@@ -21,6 +22,9 @@ struct SliceSource {
   int ny = 0;
   double time = 0.0;
 };
+
+// The samples of a slice of `state`, each cell with its temperature, as FillSlice takes them.
+std::vector<SliceSample> SampleSlice(const SliceRecord& slice, const FieldState& state);
 
 // The header "sample,column,row,temperature" and one line per sample, the fields separated by
 // `separator`, every line ending in '\n'. Independent of any locale.

@@ -6,8 +6,8 @@
 #include <random>
 
 #include "sim/field_state.h"
+#include "sim/startup.h"
 #include "tests/support/field_checks.h"
-#include "tests/support/startup_state.h"
 
 inline std::unique_ptr<FieldState> MakeStartedState() {
   auto state = std::make_unique<FieldState>();

@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "display/pictures.h"
+#include "scenario/overflow_advice.h"
 #include "sim/startup.h"
 #include "ui/Unit3.h"
 #include "ui/application.h"
@@ -143,32 +144,13 @@ void TForm1::ReportOverflow(int scheme) {
   BtnStartStop->setText("Start");
   if (overflowNoticeOpen_) return;
   overflowNoticeOpen_ = true;
-  // A field that overflowed under Lax-Wendroff can still be stepped by the upwind scheme
-  // without diffusion: its largest term divides by the cell width, not by its square.
-  const QString advice =
-      scheme == SchemeLaxWendroff
-          ? QStringLiteral(
-                "The Lax-Wendroff scheme has become unstable and the temperature has "
-                "grown too large to represent, so the run has been paused. The field "
-                "is as it was before the failed step.\n\nSwitch to Simple Upwind "
-                "and set the diffusion to 0, then press Start.")
-          : QStringLiteral(
-                "The temperature has grown too large to represent, so the run has "
-                "been paused. The field is as it was before the failed step.\n\n"
-                "Set the diffusion to 0 or deposit cooler fluid over the hottest "
-                "region, then press Start.");
-  ShowMessage(advice);
+  ShowMessage(QString::fromStdString(OverflowAdvice(scheme)));
   overflowNoticeOpen_ = false;
 }
 
 void TForm1::FormPaint() {
   const FieldState& s = *State;
-  PaintTemperature(FieldBitmap, s);
-  QPainter painter;
-  BeginLinePainter(painter, FieldBitmap);
-  PaintArrows(painter, s);
-  PaintSlices(painter, Slices, [&s](TSliceForm& window) { window.Refill(s); });
-  painter.end();
+  ComposeFieldPicture(FieldBitmap, s, Slices, [&s](TSliceForm& window) { window.Refill(s); });
   TempPntBox->ShowPicture(&FieldBitmap);
   TempPntBox->RequestRepaint();
 }
@@ -184,7 +166,7 @@ void TForm1::BtnStartStopClick() {
 }
 
 void TForm1::ScrollBarDiffChange() {
-  State->Diff = ScrollBarDiff->value() * 0.01 / ScrollBarDiff->maximum();
+  State->Diff = DiffusionAtBarPosition(ScrollBarDiff->value(), ScrollBarDiff->maximum());
   SetCaption(DiffLabel, RealToText(State->Diff));
 }
 

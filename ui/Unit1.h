@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "scenario/scenario_player.h"
 #include "sim/field_state.h"
 #include "slices/slice_table.h"
 #include "ui_Unit1.h"
@@ -50,6 +51,10 @@ class TForm1 : public QMainWindow, public Ui::Form1 {
   void Wave1Click();
   void Exit1Click();
   void About1Click();
+
+  // Plays a scenario's actions in order through the handlers above, as the user's clicks would;
+  // `fields` holds its field files, read beforehand.
+  void PlayScenario(const Scenario& scenario, const ScenarioFields& fields);
 
   void TempPntBoxMouseDown(Qt::MouseButton button, int x, int y);
   void TempPntBoxMouseMove(int x, int y);

@@ -1,21 +1,60 @@
-// The program's entry: the application object, the main window, the message loop.
+// The program's entry: the command line, then either a batch run with no display, or the
+// application object, the main window and the message loop.
+#include <cstdio>
 #include <exception>
+#include <string>
+#include <vector>
 
+#include "batch/batch_run.h"
+#include "batch/command_line.h"
+#include "scenario/scenario_player.h"
 #include "ui/Unit1.h"
 #include "ui/application.h"
 #include "ui/start_guard.h"
 
+namespace {
+
+int Refuse(const std::string& line) {
+  std::fprintf(stderr, "%s\n", line.c_str());
+  return 2;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  if (std::optional<int> answered = AnswerHelpOrVersion(argc, argv, args)) return *answered;
+
+  // Every option is checked, and every field file read, before anything starts.
+  auto read = ParseScenarioArgs(args);
+  if (const auto* fault = std::get_if<UsageError>(&read)) return Refuse(fault->message);
+  const ParsedArgs& parsed = std::get<ParsedArgs>(read);
+  if (auto leftover =
+          parsed.batch.batch ? LeftoverError(parsed.other) : UnknownLongOption(parsed.other))
+    return Refuse(*leftover);
+  ScenarioFields fields;
+  if (auto fault = LoadScenarioFields(parsed.scenario, fields))
+    return Refuse(UsageLine("--field: " + *fault));
+  if (parsed.batch.batch) return RunBatch(parsed, fields, RepeatCommand(parsed));
+
   // Without a reachable display Qt would abort; the guard turns that into one clear line and
   // exit status 1.
   StartGuard guard(argc > 0 ? argv[0] : nullptr);
   TApplication app(argc, argv);
   guard.Done();
+  // Qt has taken its own options; anything else left is no option of this program's.
+  std::vector<std::string> rest;
+  for (const QString& a : QCoreApplication::arguments().mid(1)) rest.push_back(a.toStdString());
+  const auto again = ParseScenarioArgs(rest);
+  if (const auto* left = std::get_if<ParsedArgs>(&again)) {
+    if (auto leftover = LeftoverError(left->other)) return Refuse(*leftover);
+  }
   app.SetTitle(QString::fromUtf8(ApplicationTitle));
   QApplication::setApplicationName(QStringLiteral("advection-diffusion"));
   QGuiApplication::setDesktopFileName(QStringLiteral("advection-diffusion"));
   try {
     std::unique_ptr<TForm1> form1 = CreateForm1();
+    form1->PlayScenario(parsed.scenario, fields);
     form1->show();
     app.exec();
   } catch (const std::exception& e) {

@@ -1,0 +1,88 @@
+#include "batch/batch_files.h"
+
+#include <QDir>
+#include <QImageWriter>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+QString Step(int step, int steps) {
+  return QString::number(step).rightJustified(QString::number(steps).size(), QLatin1Char('0'));
+}
+
+// Qt at times loses the reason of a failed write; the system's last error says it then.
+QString Reason(const QString& qtReason, int savedErrno) {
+  if (!qtReason.isEmpty() && qtReason != QStringLiteral("Unknown error")) return qtReason;
+  return QString::fromLocal8Bit(std::strerror(savedErrno != 0 ? savedErrno : EIO));
+}
+
+template <typename Write>
+QString WriteThrough(const QString& path, Write&& write) {
+  QSaveFile file(path);
+  errno = 0;
+  if (!file.open(QIODevice::WriteOnly)) return Reason(file.errorString(), errno);
+  const QString failed = write(file);
+  if (!failed.isEmpty()) {
+    file.cancelWriting();
+    return Reason(failed, errno);
+  }
+  if (!file.commit()) return Reason(file.errorString(), errno);
+  return QString();
+}
+
+}  // namespace
+
+OutputNames NamesAt(int step, int steps, int slices) {
+  const QString n = Step(step, steps);
+  OutputNames names{
+      QStringLiteral("field-%1.csv").arg(n), QStringLiteral("field-%1.png").arg(n), {}};
+  for (int k = 0; k < slices; ++k)
+    names.sliceCsv.push_back(QStringLiteral("slice-%1-%2.csv").arg(k).arg(n));
+  return names;
+}
+
+bool IsOutputStep(int step, int steps, int every) {
+  return step == steps || (every > 0 && step % every == 0);
+}
+
+QString FirstFileReplaced(const QString& folder, int steps, int every, int slices) {
+  // Looks at what the folder holds rather than at every name the run would write, which for a
+  // long run with frequent outputs would be far more.
+  const int width = static_cast<int>(QString::number(steps).size());
+  const QRegularExpression name(QStringLiteral("^(?:field-(\\d{%1})\\.(?:csv|png)|"
+                                               "slice-(\\d+)-(\\d{%1})\\.csv)$")
+                                    .arg(width));
+  const QStringList entries =
+      QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+  for (const QString& entry : entries) {
+    if (entry == QLatin1String(RunRecordName)) return entry;
+    const QRegularExpressionMatch m = name.match(entry);
+    if (!m.hasMatch()) continue;
+    const bool isSlice = m.capturedLength(2) > 0;
+    bool ok = false;
+    const int step = (isSlice ? m.captured(3) : m.captured(1)).toInt(&ok);
+    if (!ok || step > steps || !IsOutputStep(step, steps, every)) continue;
+    if (isSlice) {
+      const int slot = m.captured(2).toInt(&ok);
+      if (!ok || slot >= slices) continue;
+    }
+    return entry;
+  }
+  return QString();
+}
+
+QString WriteWhole(const QString& path, const QByteArray& bytes) {
+  return WriteThrough(path, [&bytes](QSaveFile& file) {
+    return file.write(bytes) == bytes.size() ? QString() : file.errorString();
+  });
+}
+
+QString WritePng(const QString& path, const QImage& picture) {
+  return WriteThrough(path, [&picture](QSaveFile& file) {
+    QImageWriter writer(&file, "png");
+    return writer.write(picture) ? QString() : writer.errorString();
+  });
+}

@@ -1,0 +1,34 @@
+// The files of a batch run: their names, which sort in step order and never collide, and their
+// writing, each file whole or not at all.
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <vector>
+
+// Names of the files written for one output step of a run of `steps` steps: the step number is
+// padded with zeros to the width of `steps`, so the names sort in step order.
+struct OutputNames {
+  QString fieldCsv;
+  QString fieldPng;
+  std::vector<QString> sliceCsv;  // one per slice, slot k at index k
+};
+OutputNames NamesAt(int step, int steps, int slices);
+
+// The name of the run record.
+inline const char* const RunRecordName = "run.csv";
+
+// Whether a run of `steps` steps writes its outputs after `step` steps: at 0, every, 2 every,
+// ... and at `steps` when every > 0, else at `steps` alone.
+bool IsOutputStep(int step, int steps, int every);
+
+// The first file in `folder` that a run of `steps` steps, outputs as `every` says and `slices`
+// slices, would replace (the run record included), or an empty string.
+QString FirstFileReplaced(const QString& folder, int steps, int every, int slices);
+
+// Writes `bytes` to `path` through a temporary file that replaces it only once complete. An
+// empty result means written; otherwise the reason it was not.
+QString WriteWhole(const QString& path, const QByteArray& bytes);
+// The same for a PNG picture.
+QString WritePng(const QString& path, const QImage& picture);

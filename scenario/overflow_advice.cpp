@@ -1,0 +1,17 @@
+#include "scenario/overflow_advice.h"
+
+#include "sim/field_state.h"
+
+std::string OverflowAdvice(int scheme) {
+  // A field that overflowed under Lax-Wendroff can still be stepped by the upwind scheme
+  // without diffusion: its largest term divides by the cell width, not by its square.
+  return scheme == SchemeLaxWendroff
+             ? "The Lax-Wendroff scheme has become unstable and the temperature has "
+               "grown too large to represent, so the run has been paused. The field "
+               "is as it was before the failed step.\n\nSwitch to Simple Upwind "
+               "and set the diffusion to 0, then press Start."
+             : "The temperature has grown too large to represent, so the run has "
+               "been paused. The field is as it was before the failed step.\n\n"
+               "Set the diffusion to 0 or deposit cooler fluid over the hottest "
+               "region, then press Start.";
+}

@@ -1,0 +1,8 @@
+// What to tell the user when a step would overflow: the same advice in the window's message box
+// and in a batch run's last line.
+#pragma once
+
+#include <string>
+
+// The advice for a run whose step under `scheme` overflowed.
+std::string OverflowAdvice(int scheme);
