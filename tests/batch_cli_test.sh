@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# The built program's command line with no display at all (DISPLAY and QT_QPA_PLATFORM unset):
+# --help and --version, usage errors (one line, exit status 2, nothing written), batch runs and
+# their files, replacing files only with --force, a file that cannot be written, an overflow,
+# and an interrupt.
+set -uo pipefail
+app=$1
+
+fail() { echo "FAILED: $*"; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+run() { env -u DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$work" "$app" "$@"; }
+
+# --- help and version --------------------------------------------------------------------
+run --help >out 2>err || fail "--help: exit status $?"
+grep -q -- "--batch" out && grep -q -- "--slice <X0,Y0,X1,Y1>" out || fail "--help lists no options: $(head -5 out)"
+[ "$(run --version)" = "advection-diffusion 1.0.0" ] || fail "--version: $(run --version 2>&1)"
+echo "ok: --help and --version with no display"
+
+# --- usage errors --------------------------------------------------------------------------
+mkdir usage && cd usage || exit 1
+while IFS='|' read -r args expect; do
+  # shellcheck disable=SC2086
+  run $args >out 2>err
+  status=$?
+  [ "$status" -eq 2 ] || fail "$args: exit status $status, expected 2 ($(head -3 err))"
+  [ "$(wc -l <err)" -eq 1 ] || fail "$args: expected one line, got: $(cat err)"
+  grep -qF -- "$expect" err || fail "$args: the line does not say '$expect': $(cat err)"
+  grep -q "see --help$" err || fail "$args: the line does not end in 'see --help': $(cat err)"
+  [ "$(ls | grep -cv '^\(out\|err\)$')" -eq 0 ] || fail "$args: wrote $(ls)"
+done <<'CASES'
+--batch --steps 10 --flow sideways|--flow "sideways"
+--batch --steps 10 --diffusion 0.02|--diffusion "0.02"
+--batch --steps 10 --diffusion 0,001|--diffusion "0,001"
+--batch --steps 10 --blob-temperature 1.5|--blob-temperature "1.5"
+--batch --steps 10 --deposit 151,0|--deposit "151,0"
+--batch --steps 10 --slice 1,1,2,2 --slice 1,1,2,2 --slice 1,1,2,2 --slice 1,1,2,2 --slice 1,1,2,2|--slice "1,1,2,2"
+--batch --steps 10 --paused|--paused
+--steps 10|--steps
+--batch|--batch
+--batch --steps ten|--steps "ten"
+--batch --steps 10 --flwo swirl|flwo
+--batch --steps 10 stray|stray
+--batch --steps 10 --field missing.csv|missing.csv
+--flwo swirl|flwo
+CASES
+cd .. || exit 1
+printf '0,1\n2,3\n' >small.csv
+run --batch --steps 5 --field small.csv >out 2>err
+[ $? -eq 2 ] && grep -q "small.csv: line 1" err || fail "a field file of the wrong shape: $(cat err)"
+echo "ok: every usage error is one line, exit status 2, and nothing is written"
+
+# --- a batch run and its files ---------------------------------------------------------------
+run --batch --steps 20 --every 10 --flow swirl --deposit 40,75 --slice 0,75,150,75 \
+  --output out1 >out 2>err || fail "batch run: exit status $? ($(cat err))"
+[ ! -s err ] || fail "batch run printed on stderr, which is not a terminal: $(cat err)"
+expected="field-00.csv field-00.png field-10.csv field-10.png field-20.csv field-20.png run.csv slice-0-00.csv slice-0-10.csv slice-0-20.csv"
+[ "$(ls out1 | tr '\n' ' ' | sed 's/ $//')" = "$expected" ] || fail "batch files: $(ls out1)"
+[ "$(wc -l <out1/field-20.csv)" -eq 151 ] || fail "field CSV has $(wc -l <out1/field-20.csv) lines"
+awk -F, 'NF != 151 { exit 1 }' out1/field-20.csv || fail "a field CSV line without 151 values"
+head -n 1 out1/slice-0-20.csv | grep -qx "sample,column,row,temperature" || fail "slice CSV header"
+[ "$(sed -n 1p out1/run.csv)" = "# advection-diffusion --batch --steps 20 --every 10 --output out1 --flow swirl --deposit 40,75 --slice 0,75,150,75" ] ||
+  fail "the run record does not repeat the run: $(sed -n 1p out1/run.csv)"
+[ "$(sed -n 2p out1/run.csv)" = "step,time,field_csv,field_png,slice_0_csv" ] || fail "run record header"
+[ "$(sed -n 3p out1/run.csv)" = "0,0,field-00.csv,field-00.png,slice-0-00.csv" ] || fail "run record step 0"
+[ "$(wc -l <out1/run.csv)" -eq 5 ] || fail "run record lines: $(cat out1/run.csv)"
+file out1/field-20.png | grep -q "PNG image data, 151 x 151" || fail "field picture: $(file out1/field-20.png)"
+# Repeating the run from its record gives the same files.
+mkdir again && (cd again && eval "$(sed -n '1s/^# advection-diffusion/run/p' ../out1/run.csv)" 2>/dev/null) ||
+  fail "the recorded command did not run again"
+cmp -s out1/field-20.csv again/out1/field-20.csv || fail "the repeated run differs"
+echo "ok: a batch run writes its files, in step order, and a record that repeats it"
+
+# --- existing files, and --force ---------------------------------------------------------
+before=$(md5sum out1/field-20.csv)
+run --batch --steps 20 --every 10 --flow still --output out1 >out 2>err
+[ $? -eq 1 ] && grep -q "exists" err || fail "replacing without --force: $(cat err)"
+[ "$(md5sum out1/field-20.csv)" = "$before" ] || fail "a file was replaced without --force"
+run --batch --steps 20 --every 10 --flow still --output out1 --force >out 2>err ||
+  fail "--force: exit status $? ($(cat err))"
+[ "$(md5sum out1/field-20.csv)" != "$before" ] || fail "--force did not replace the field"
+echo "ok: files are replaced only with --force"
+
+# --- a file that cannot be written ---------------------------------------------------------
+touch plainfile
+run --batch --steps 3 --output plainfile/sub >out 2>err
+[ $? -eq 1 ] && [ "$(wc -l <err)" -eq 1 ] || fail "an output folder under a plain file: $(cat err)"
+mkdir -p blocked/field-3.csv
+run --batch --steps 3 --output blocked --force >out 2>err
+[ $? -eq 1 ] && grep -q "could not write" err || fail "an unwritable file: $(cat err)"
+ls -a blocked | grep -q "\.tmp\|~" && fail "a temporary file was left behind: $(ls -a blocked)"
+echo "ok: a file that cannot be written stops the run with exit status 1"
+
+# --- an overflow -----------------------------------------------------------------------------
+awk 'BEGIN { for (r = 0; r < 151; ++r) { line = ""; for (c = 0; c < 151; ++c) line = line (c ? "," : "") ((r + c) % 2 ? "1e+308" : "-1e+308"); print line } }' >huge.csv
+run --batch --steps 50 --field huge.csv --scheme lax-wendroff --diffusion 0.01 --output over >out 2>err
+status=$?
+[ "$status" -eq 3 ] || fail "overflow: exit status $status, expected 3 ($(cat err))"
+grep -q "^advection-diffusion: step 1 at time 0 would overflow" err || fail "overflow message: $(cat err)"
+grep -q "Switch to Simple Upwind" err || fail "overflow advice: $(cat err)"
+cmp -s huge.csv over/field-00.csv || fail "the field after an overflow is not the one before the failed step"
+echo "ok: an overflow stops the run with the field as it was, exit status 3"
+
+# --- an interrupt ----------------------------------------------------------------------------
+for signal in INT TERM; do
+  # exec: the signal goes to the program itself, not to a shell that ignores it.
+  (exec env -u DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$work" "$app" --batch --steps 100000000 \
+    --every 1000 --output "sig$signal" >out 2>err) &
+  pid=$!
+  for _ in $(seq 100); do [ -s "sig$signal/field-000000000.csv" ] && break; sleep 0.05; done
+  sleep 0.3
+  kill -"$signal" $pid
+  for _ in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.05; done
+  kill -0 $pid 2>/dev/null && { kill -KILL $pid; fail "SIG$signal did not end the run"; }
+  wait $pid
+  status=$?
+  want=$([ $signal = INT ] && echo 130 || echo 143)
+  [ "$status" -eq "$want" ] || fail "SIG$signal: exit status $status, expected $want ($(cat err))"
+  [ -s "sig$signal/run.csv" ] || fail "SIG$signal: no run record"
+  ls -a "sig$signal" | grep -vq '^\(\.\|\.\.\|run\.csv\|field-[0-9]*\.\(csv\|png\)\)$' &&
+    fail "SIG$signal: left behind $(ls -a "sig$signal" | grep -v '^\(\.\|\.\.\|run\.csv\|field-[0-9]*\.\(csv\|png\)\)$')"
+  for f in "sig$signal"/field-*.csv; do
+    [ "$(wc -l <"$f")" -eq 151 ] || fail "SIG$signal: $f is not whole"
+  done
+done
+echo "ok: SIGINT and SIGTERM end the run with every file whole, exit status 130 and 143"
+echo "batch command line: all checks passed"
