@@ -230,6 +230,8 @@ bool PrintTargets(const Interleaved& r) {
     return ok;
   }
   // The AVX2 step should take at most 0.65 of the literal one's time.
+  std::printf("  (AVX2 step / literal at most 0.65, that is literal / AVX2 at least %.2f)\n",
+              1.0 / 0.65);
   for (int w : {0, 1})
     for (int sc : {0, 1})
       line(std::string("literal / AVX2, ") + names[w][sc],
