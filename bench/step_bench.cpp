@@ -1,5 +1,7 @@
 // Times one TimeStep of each scheme on a fresh field and on a worn-in one, against the literal
-// formulas on the same input, and checks that both forms agree before it times anything.
+// formulas on the same input, and checks that both forms agree before it times anything. It also
+// times each build of the step's loops on its own (portable and, where the processor has it,
+// AVX2), after checking that they give the same bits.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -74,7 +76,48 @@ bool FormsAgree(const FieldState& input, int scheme, std::string& why) {
   return true;
 }
 
-template <bool Fast>
+// The builds of the step's loops must give the same bits: 20 steps of each from the same input,
+// every used cell of Temp and TempRate and every step length compared as bytes.
+bool PathsAgree(const FieldState& input, int scheme, std::string& why) {
+  if (!KernelPathAvailable(KernelPath::Avx2)) return true;  // one build only
+  auto portable = std::make_unique<FieldState>(input);
+  auto avx2 = std::make_unique<FieldState>(input);
+  const std::size_t rowBytes = (input.NX + 1) * sizeof(double);
+  for (int k = 0; k < 20; ++k) {
+    const double dtPortable = portable->TimeStepWith(scheme, KernelPath::Portable);
+    const double dtAvx2 = avx2->TimeStepWith(scheme, KernelPath::Avx2);
+    if (std::memcmp(&dtPortable, &dtAvx2, sizeof(double)) != 0) {
+      why = "step lengths differ";
+      return false;
+    }
+    for (int i = 0; i <= input.NY; ++i)
+      if (std::memcmp(portable->Temp[i].data(), avx2->Temp[i].data(), rowBytes) != 0 ||
+          std::memcmp(portable->TempRate[i].data(), avx2->TempRate[i].data(), rowBytes) != 0) {
+        why = "step " + std::to_string(k) + ", row " + std::to_string(i) + " differs";
+        return false;
+      }
+  }
+  return true;
+}
+
+// What a case times: the literal formulas, TimeStep as the program calls it (the build it
+// dispatches to), or one build of the loops named explicitly.
+enum Variant { kLiteral, kFast, kPortable, kAvx2, kVariants };
+
+double StepOf(Variant variant, FieldState& s, int scheme) {
+  switch (variant) {
+    case kLiteral:
+      return LiteralTimeStep(s, scheme);
+    case kFast:
+      return s.TimeStep(scheme);
+    case kPortable:
+      return s.TimeStepWith(scheme, KernelPath::Portable);
+    default:
+      return s.TimeStepWith(scheme, KernelPath::Avx2);
+  }
+}
+
+template <Variant V>
 void BM_Step(benchmark::State& state) {
   const Field field = static_cast<Field>(state.range(0));
   const int scheme = static_cast<int>(state.range(1));
@@ -84,12 +127,16 @@ void BM_Step(benchmark::State& state) {
     state.SkipWithError(("fast and literal steps disagree: " + why).c_str());
     return;
   }
+  if ((V == kPortable || V == kAvx2) && !PathsAgree(input, scheme, why)) {
+    state.SkipWithError(("portable and AVX2 builds disagree: " + why).c_str());
+    return;
+  }
   auto s = std::make_unique<FieldState>(input);
   for (auto _ : state) {
     RestoreTemp(*s, input);
     const auto start = std::chrono::steady_clock::now();
     // A non-const lvalue: Google Benchmark 1.8 deprecates DoNotOptimize on a const one.
-    double dt = Fast ? s->TimeStep(scheme) : LiteralTimeStep(*s, scheme);
+    double dt = StepOf(V, *s, scheme);
     const auto stop = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(dt);
     state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
@@ -105,21 +152,25 @@ void Cases(benchmark::internal::Benchmark* b) {
   b->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(5)->DisplayAggregatesOnly(true);
 }
 
-BENCHMARK(BM_Step<true>)->Name("Step/fast")->Apply(Cases);
-BENCHMARK(BM_Step<false>)->Name("Step/literal")->Apply(Cases);
+BENCHMARK(BM_Step<kFast>)->Name("Step/fast")->Apply(Cases);
+BENCHMARK(BM_Step<kLiteral>)->Name("Step/literal")->Apply(Cases);
+BENCHMARK(BM_Step<kPortable>)->Name("Step/portable")->Apply(Cases);
+// Step/avx2 is registered in main, where the processor has AVX2.
 
 // Times every case in turns, a batch of steps each, and takes each case's median batch: on a
 // shared machine a busy spell then falls on all cases alike instead of on whichever ran then.
 struct Interleaved {
-  double us[2][2][2];  // [fast][worn][scheme]
+  double us[kVariants][2][2];  // [variant][worn][scheme]; 0 for a build this processor lacks
 };
 
 Interleaved MeasureInTurns(int rounds, int stepsPerBatch) {
-  std::vector<double> batches[2][2][2];
+  const bool avx2 = KernelPathAvailable(KernelPath::Avx2);
+  std::vector<double> batches[kVariants][2][2];
   for (int round = 0; round < rounds; ++round)
-    for (int fast : {1, 0})
+    for (Variant variant : {kFast, kLiteral, kPortable, kAvx2})
       for (int worn : {0, 1})
         for (int scheme : {0, 1}) {
+          if (variant == kAvx2 && !avx2) continue;
           const FieldState& input = Prepared(static_cast<Field>(worn));
           static std::unique_ptr<FieldState> s = std::make_unique<FieldState>(input);
           *s = input;
@@ -127,18 +178,19 @@ Interleaved MeasureInTurns(int rounds, int stepsPerBatch) {
           for (int k = 0; k < stepsPerBatch; ++k) {
             RestoreTemp(*s, input);
             const auto start = std::chrono::steady_clock::now();
-            double dt = fast ? s->TimeStep(scheme) : LiteralTimeStep(*s, scheme);
+            double dt = StepOf(variant, *s, scheme);
             const auto stop = std::chrono::steady_clock::now();
             benchmark::DoNotOptimize(dt);
             total += std::chrono::duration<double, std::micro>(stop - start).count();
           }
-          batches[fast][worn][scheme].push_back(total / stepsPerBatch);
+          batches[variant][worn][scheme].push_back(total / stepsPerBatch);
         }
   Interleaved r{};
-  for (int f = 0; f < 2; ++f)
+  for (int f = 0; f < kVariants; ++f)
     for (int w = 0; w < 2; ++w)
       for (int sc = 0; sc < 2; ++sc) {
         auto& b = batches[f][w][sc];
+        if (b.empty()) continue;
         std::nth_element(b.begin(), b.begin() + b.size() / 2, b.end());
         r.us[f][w][sc] = b[b.size() / 2];
       }
@@ -149,10 +201,14 @@ bool PrintTargets(const Interleaved& r) {
   const char* names[2][2] = {{"fresh upwind", "fresh Lax-Wendroff"},
                              {"worn upwind", "worn Lax-Wendroff"}};
   std::printf("\nIn turns (median of the batches, us per step):\n");
-  std::printf("  %-22s %10s %10s\n", "case", "fast", "literal");
+  const bool avx2 = KernelPathAvailable(KernelPath::Avx2);
+  std::printf("  (fast: TimeStep, which runs the %s build here)\n",
+              KernelPathName(ActiveKernelPath()));
+  std::printf("  %-22s %10s %10s %10s %10s\n", "case", "fast", "literal", "portable", "avx2");
   for (int w : {0, 1})
     for (int sc : {0, 1})
-      std::printf("  %-22s %10.1f %10.1f\n", names[w][sc], r.us[1][w][sc], r.us[0][w][sc]);
+      std::printf("  %-22s %10.1f %10.1f %10.1f %10.1f\n", names[w][sc], r.us[kFast][w][sc],
+                  r.us[kLiteral][w][sc], r.us[kPortable][w][sc], r.us[kAvx2][w][sc]);
   std::printf("\nRatios from this run:\n");
   bool ok = true;
   auto line = [&](const std::string& label, double ratio, double atLeast) {
@@ -162,12 +218,28 @@ bool PrintTargets(const Interleaved& r) {
   };
   for (int w : {0, 1})
     for (int sc : {0, 1})
-      line(std::string("literal / fast, ") + names[w][sc], r.us[0][w][sc] / r.us[1][w][sc], 1.6);
+      line(std::string("literal / fast, ") + names[w][sc],
+           r.us[kLiteral][w][sc] / r.us[kFast][w][sc], 1.6);
   for (int w : {0, 1})
     for (int sc : {0, 1})
       if (w || sc)
         line(std::string("fresh upwind / ") + names[w][sc] + " (fast)",
-             r.us[1][0][0] / r.us[1][w][sc], 1.0 / 1.1);
+             r.us[kFast][0][0] / r.us[kFast][w][sc], 1.0 / 1.1);
+  if (!avx2) {
+    std::printf("  (no AVX2 on this processor: its build is not timed)\n");
+    return ok;
+  }
+  // The AVX2 step should take at most 0.65 of the literal one's time.
+  std::printf("  (AVX2 step / literal at most 0.65, that is literal / AVX2 at least %.2f)\n",
+              1.0 / 0.65);
+  for (int w : {0, 1})
+    for (int sc : {0, 1})
+      line(std::string("literal / AVX2, ") + names[w][sc],
+           r.us[kLiteral][w][sc] / r.us[kAvx2][w][sc], 1.0 / 0.65);
+  for (int w : {0, 1})
+    for (int sc : {0, 1})
+      line(std::string("portable / AVX2, ") + names[w][sc],
+           r.us[kPortable][w][sc] / r.us[kAvx2][w][sc], 1.0);
   return ok;
 }
 
@@ -191,6 +263,18 @@ int main(int argc, char** argv) {
       break;
     }
   WarmUp();
+  // The builds' agreement is checked before anything is timed, the in-turns timing included.
+  for (int field : {kFresh, kWorn})
+    for (int scheme : {SchemeSimpleUpwind, SchemeLaxWendroff}) {
+      std::string why;
+      if (!PathsAgree(Prepared(static_cast<Field>(field)), scheme, why)) {
+        std::printf("The portable and AVX2 builds of the step disagree (%s, scheme %d): %s\n",
+                    field == kWorn ? "worn" : "fresh", scheme, why.c_str());
+        return 1;
+      }
+    }
+  if (KernelPathAvailable(KernelPath::Avx2))
+    benchmark::RegisterBenchmark("Step/avx2", BM_Step<kAvx2>)->Apply(Cases);
   return RunWithRatios(argc, argv, [rounds](const RatioReporter&) {
     return PrintTargets(MeasureInTurns(rounds, 50));
   });

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "sim/kernel_path.h"
+
 // Storage of every grid in each direction. Only rows 0..NY and columns 0..NX are used; the rest
 // stays 0.0.
 constexpr int GridCapacity = 500;
@@ -62,6 +64,11 @@ struct FieldState {
   // Advances Temp by one explicit step of the chosen scheme and returns the step length.
   // Throws StepOverflowError, leaving Temp untouched, if the step would not stay finite.
   double TimeStep(int scheme);
+
+  // TimeStep with the given build of its loops, which the tests and benchmarks compare: every
+  // build gives the same bits. Throws std::invalid_argument for a build this processor cannot
+  // run (see KernelPathAvailable).
+  double TimeStepWith(int scheme, KernelPath path);
 };
 
 // The step length for the current state: DX^2 / (4 Diff + 2 DX MaxVelSq + 1e-5).

@@ -3,11 +3,26 @@
 // vectorises. Both passes of the step happen here: the rate pass computes every interior rate
 // from the old field and stages the new values; only when none of them overflowed are they
 // committed to Temp.
+//
+// The rate pass is compiled twice from the one source below: once for the baseline instruction
+// set and once, through a wrapper with GCC's target("avx2") attribute, for AVX2, into which the
+// always-inlined rows are vectorised four doubles wide. TimeStep picks the AVX2 build at run time
+// where the processor has it (sim/kernel_path.h). Both builds give the same bits: the target
+// leaves out FMA, and the sim library is compiled with -ffp-contract=off besides, so no build
+// fuses a multiply and an add; nothing reorders a sum. The rows are written with each
+// operation's order fixed, and both builds keep it.
 #include <cmath>
 #include <cstring>
+#include <stdexcept>
+#include <string>
 
 #include "sim/field_state.h"
 #include "sim/fp_guard.h"
+#include "sim/kernel_path.h"
+
+// The rows and the pass are inlined into each build's entry below, so that each is vectorised
+// for that build's instruction set; a call left out of line would run the baseline code.
+#define ADS_KERNEL_INLINE [[gnu::always_inline]] inline
 
 namespace {
 
@@ -33,7 +48,7 @@ struct RowPointers {
 };
 
 template <bool Diffuse>
-void UpwindRow(const RowPointers& p, const StepCoefficients& c, int last) {
+ADS_KERNEL_INLINE void UpwindRow(const RowPointers& p, const StepCoefficients& c, int last) {
   for (int j = 1; j <= last; ++j) {
     const double t = p.mid[j];
     const double u = p.u[j];
@@ -64,7 +79,7 @@ void UpwindRow(const RowPointers& p, const StepCoefficients& c, int last) {
 // uniform, and the centred first differences and the second differences share their inputs.
 // The second differences are scaled by 1/DX^2 before they are weighted, as in the formulas, so a
 // field grows too large for this scheme well before it is too large for the upwind one.
-void LaxWendroffRow(const RowPointers& p, const StepCoefficients& c, int last) {
+ADS_KERNEL_INLINE void LaxWendroffRow(const RowPointers& p, const StepCoefficients& c, int last) {
   const double halfDt = c.dt * 0.5;
   for (int j = 1; j <= last; ++j) {
     const double t = p.mid[j];
@@ -85,16 +100,48 @@ void LaxWendroffRow(const RowPointers& p, const StepCoefficients& c, int last) {
   }
 }
 
-template <typename RowFn>
-void RatePass(FieldState& s, const StepCoefficients& c, RowFn row) {
+enum class RowKind { Upwind, UpwindDiffusing, LaxWendroff };
+
+template <RowKind Kind>
+ADS_KERNEL_INLINE void RatePass(FieldState& s, const StepCoefficients& c) {
   const int last = s.NX - 1;
   for (int i = 1; i <= s.NY - 1; ++i) {
     const RowPointers p{s.Temp[i - 1].data(),   s.Temp[i].data(), s.Temp[i + 1].data(),
                         s.VelX[i].data(),       s.VelY[i].data(), s.TempRate[i].data(),
                         s.StepStaging[i].data()};
-    row(p, c, last);
+    if constexpr (Kind == RowKind::LaxWendroff) {
+      LaxWendroffRow(p, c, last);
+    } else {
+      UpwindRow<Kind == RowKind::UpwindDiffusing>(p, c, last);
+    }
   }
 }
+
+// The one source of both builds.
+ADS_KERNEL_INLINE void RatePasses(FieldState& s, const StepCoefficients& c, int scheme) {
+  if (scheme == SchemeLaxWendroff) {
+    RatePass<RowKind::LaxWendroff>(s, c);
+  } else if (s.Diff > 0.0) {
+    RatePass<RowKind::UpwindDiffusing>(s, c);
+  } else {
+    RatePass<RowKind::Upwind>(s, c);
+  }
+}
+
+void RatePassesPortable(FieldState& s, const StepCoefficients& c, int scheme) {
+  RatePasses(s, c, scheme);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// "avx2" alone: it implies AVX and the SSE levels below it but not FMA, so no multiply and add
+// can be fused here whatever the contraction setting. GCC ends the function with vzeroupper,
+// so the baseline code that runs after it pays no AVX-SSE transition.
+__attribute__((target("avx2"))) void RatePassesAvx2(FieldState& s, const StepCoefficients& c,
+                                                    int scheme) {
+  RatePasses(s, c, scheme);
+}
+#define ADS_HAVE_AVX2_BUILD 1
+#endif
 
 }  // namespace
 
@@ -103,6 +150,14 @@ double StepLength(const FieldState& s) {
 }
 
 double FieldState::TimeStep(int scheme) {
+  return TimeStepWith(scheme, ActiveKernelPath());
+}
+
+double FieldState::TimeStepWith(int scheme, KernelPath path) {
+  if (!KernelPathAvailable(path)) {
+    throw std::invalid_argument(std::string("This processor cannot run the ") +
+                                KernelPathName(path) + " build of the step.");
+  }
   const double dt = StepLength(*this);
   const StepCoefficients c{
       1.0 / DX, 1.0 / DY, 1.0 / (DX * DX), 1.0 / (DY * DY), 0.5 * (1.0 / DX), 0.5 * (1.0 / DY),
@@ -111,13 +166,15 @@ double FieldState::TimeStep(int scheme) {
   // coefficients that no cell ever uses.
   StepFpGuard guard;
 
-  if (scheme == SchemeLaxWendroff) {
-    RatePass(*this, c, LaxWendroffRow);
-  } else if (Diff > 0.0) {
-    RatePass(*this, c, UpwindRow<true>);
+#if defined(ADS_HAVE_AVX2_BUILD)
+  if (path == KernelPath::Avx2) {
+    RatePassesAvx2(*this, c, scheme);
   } else {
-    RatePass(*this, c, UpwindRow<false>);
+    RatePassesPortable(*this, c, scheme);
   }
+#else
+  RatePassesPortable(*this, c, scheme);
+#endif
 
   if (StepFpGuard::Faulted()) {
     throw StepOverflowError(

@@ -1,0 +1,250 @@
+// The step's two builds of its loops (baseline and AVX2) must give the same bits on every cell,
+// step after step, and refuse an overflowing step alike.
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <tuple>
+
+#include "tests/sim_fixture.h"
+#include "tests/support/literal_step.h"
+
+namespace {
+
+constexpr KernelPath kPaths[] = {KernelPath::Portable, KernelPath::Avx2};
+
+bool ProcessorHasAvx2() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+#else
+  return false;
+#endif
+}
+
+#define SKIP_WITHOUT_AVX2()                                                             \
+  do {                                                                                  \
+    if (!ProcessorHasAvx2())                                                            \
+      GTEST_SKIP() << "this processor has no AVX2, so only the portable build can run"; \
+  } while (0)
+
+// Rows 0..NY, columns 0..NX of a grid compared as bytes, so that -0.0 against 0.0 or two
+// different NaNs count as differences too. Returns the first differing cell, or "".
+std::string FirstDifference(const FieldState& a, const FieldGrid& ga, const FieldGrid& gb) {
+  const std::size_t rowBytes = static_cast<std::size_t>(a.NX + 1) * sizeof(double);
+  for (int i = 0; i <= a.NY; ++i) {
+    if (std::memcmp(ga[i].data(), gb[i].data(), rowBytes) == 0) continue;
+    for (int j = 0; j <= a.NX; ++j)
+      if (std::memcmp(&ga[i][j], &gb[i][j], sizeof(double)) != 0) {
+        char buf[128];
+        std::snprintf(buf, sizeof buf, "cell %d,%d: %.17g vs %.17g", i, j, ga[i][j], gb[i][j]);
+        return buf;
+      }
+  }
+  return "";
+}
+
+TEST(KernelPaths, TheStepRunsTheAvx2BuildWhereTheProcessorHasIt) {
+  EXPECT_TRUE(KernelPathAvailable(KernelPath::Portable));
+  EXPECT_EQ(KernelPathAvailable(KernelPath::Avx2), ProcessorHasAvx2());
+  const char* setting = std::getenv(kKernelPathVariable);
+  if (setting == nullptr) {
+    EXPECT_EQ(ActiveKernelPath(), ProcessorHasAvx2() ? KernelPath::Avx2 : KernelPath::Portable);
+  }
+  std::printf("[          ] the step runs the %s build here\n", KernelPathName(ActiveKernelPath()));
+}
+
+TEST(KernelPaths, TheVariableForcesThePortableBuild) {
+  EXPECT_EQ(ChooseKernelPath(nullptr, true), KernelPath::Avx2);
+  EXPECT_EQ(ChooseKernelPath(nullptr, false), KernelPath::Portable);
+  EXPECT_EQ(ChooseKernelPath("portable", true), KernelPath::Portable);
+  EXPECT_EQ(ChooseKernelPath("portable", false), KernelPath::Portable);
+  EXPECT_EQ(ChooseKernelPath("", true), KernelPath::Avx2);
+  EXPECT_EQ(ChooseKernelPath("avx2", false), KernelPath::Portable) << "never one it cannot run";
+}
+
+TEST(KernelPaths, AnUnavailableBuildIsRefused) {
+  if (ProcessorHasAvx2()) GTEST_SKIP() << "this processor has AVX2: every build can run";
+  auto s = MakeStartedState();
+  EXPECT_THROW(s->TimeStepWith(SchemeSimpleUpwind, KernelPath::Avx2), std::invalid_argument);
+}
+
+// A random field, or one worn in: a blob carried off by 3,000 literal upwind steps of the
+// left-to-right flow, which leave the subnormal tails a long run produces (the step flushes them
+// to zero, and both builds must do so alike), with a fresh blob deposited on the left.
+enum class Start { Random, Worn };
+
+const FieldState& WornField() {
+  static const std::unique_ptr<FieldState> worn = [] {
+    auto s = MakeStartedState();
+    s->BlobSz = 20;
+    s->DepositBlob(75, 75);
+    for (int k = 0; k < 3000; ++k) LiteralTimeStep(*s, SchemeSimpleUpwind);
+    s->BlobSz = 15;
+    s->DepositBlob(40, 60);
+    return s;
+  }();
+  return *worn;
+}
+
+int SubnormalCells(const FieldState& s) {
+  int n = 0;
+  for (int i = 0; i <= s.NY; ++i)
+    for (int j = 0; j <= s.NX; ++j) n += std::fpclassify(s.Temp[i][j]) == FP_SUBNORMAL;
+  return n;
+}
+
+using PathCase = std::tuple<FlowPattern, int, double, Start>;
+
+class KernelPathsAgree : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(KernelPathsAgree, BitForBitOverManySteps) {
+  SKIP_WITHOUT_AVX2();
+  const auto [pattern, scheme, diff, start] = GetParam();
+  auto first = std::make_unique<FieldState>();
+  if (start == Start::Worn) {
+    *first = WornField();
+    ASSERT_GT(SubnormalCells(*first), 100) << "the worn field has lost its subnormal tails";
+  } else {
+    ApplyStartupValues(*first);
+    FillRandom(*first, 17, -0.5, 1.5);
+  }
+  first->ApplyFlowPattern(pattern);
+  first->Diff = diff;
+  auto second = std::make_unique<FieldState>(*first);
+  constexpr int kSteps = 200;
+  for (int k = 0; k < kSteps; ++k) {
+    double dtPortable = 0.0;
+    double dtAvx2 = 0.0;
+    bool portableThrew = false;
+    bool avx2Threw = false;
+    try {
+      dtPortable = first->TimeStepWith(scheme, KernelPath::Portable);
+    } catch (const StepOverflowError&) {
+      portableThrew = true;
+    }
+    try {
+      dtAvx2 = second->TimeStepWith(scheme, KernelPath::Avx2);
+    } catch (const StepOverflowError&) {
+      avx2Threw = true;
+    }
+    ASSERT_EQ(portableThrew, avx2Threw) << "step " << k;
+    ASSERT_EQ(std::memcmp(&dtPortable, &dtAvx2, sizeof(double)), 0) << "step " << k;
+    ASSERT_EQ(FirstDifference(*first, first->Temp, second->Temp), "") << "Temp, step " << k;
+    ASSERT_EQ(FirstDifference(*first, first->TempRate, second->TempRate), "")
+        << "TempRate, step " << k;
+    if (portableThrew) break;
+  }
+  EXPECT_TRUE(AllTempFinite(*first));
+  EXPECT_GT(MaxAbsTemp(*first), 0.0);
+}
+
+// A test name from a case: no structured binding here, whose commas the macro would split at.
+std::string PathCaseName(const ::testing::TestParamInfo<PathCase>& info) {
+  static const char* const patterns[] = {"LeftToRight", "DiagDown", "Explode", "Swirl",
+                                         "Still",       "Implode",  "Wave"};
+  const auto [pattern, scheme, diff, start] = info.param;
+  return std::string(patterns[static_cast<int>(pattern)]) +
+         (scheme == SchemeLaxWendroff ? "_LaxWendroff" : "_Upwind") +
+         (diff > 0.0 ? "_Diffusing" : "") + (start == Start::Worn ? "_Worn" : "_Random");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, KernelPathsAgree,
+    ::testing::Combine(::testing::Values(FlowPattern::LeftToRight, FlowPattern::DiagDown,
+                                         FlowPattern::Explode, FlowPattern::Swirl,
+                                         FlowPattern::Wave),
+                       ::testing::Values(SchemeSimpleUpwind, SchemeLaxWendroff),
+                       ::testing::Values(0.0, 0.0037),
+                       ::testing::Values(Start::Random, Start::Worn)),
+    PathCaseName);
+
+// Each build on its own against the literal formulas, as TimeStep is in time_step_test.cpp.
+class KernelPathEach : public ::testing::TestWithParam<KernelPath> {
+ protected:
+  void SetUp() override {
+    if (GetParam() == KernelPath::Avx2) SKIP_WITHOUT_AVX2();
+  }
+};
+
+TEST_P(KernelPathEach, AgreesWithTheLiteralFormulas) {
+  for (int scheme : {SchemeSimpleUpwind, SchemeLaxWendroff}) {
+    auto fast = MakeStartedState();
+    fast->ApplyFlowPattern(FlowPattern::Swirl);
+    fast->Diff = 0.0037;
+    FillRandom(*fast, 23);
+    auto literal = std::make_unique<FieldState>(*fast);
+    for (int k = 0; k < 3; ++k)
+      ASSERT_EQ(fast->TimeStepWith(scheme, GetParam()), LiteralTimeStep(*literal, scheme));
+    for (int i = 1; i < 150; ++i)
+      for (int j = 1; j < 150; ++j)
+        ASSERT_NEAR(fast->Temp[i][j], literal->Temp[i][j], 1e-9) << i << "," << j;
+  }
+}
+
+struct OverflowCase {
+  FlowPattern pattern;
+  int scheme;
+  double diff;
+};
+
+TEST_P(KernelPathEach, AnOverflowingStepThrowsAndLeavesTheFieldAsItWas) {
+  const OverflowCase cases[] = {{FlowPattern::LeftToRight, SchemeSimpleUpwind, 0.0},
+                                {FlowPattern::Still, SchemeSimpleUpwind, 0.01},
+                                {FlowPattern::Swirl, SchemeLaxWendroff, 0.0},
+                                {FlowPattern::Wave, SchemeLaxWendroff, 0.0037}};
+  for (const OverflowCase& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.pattern));
+    auto s = MakeStartedState();
+    s->ApplyFlowPattern(c.pattern);
+    s->Diff = c.diff;
+    for (int i = 0; i <= 150; ++i)
+      for (int j = 0; j <= 150; ++j) s->Temp[i][j] = ((i + j) % 2 ? 1.0 : -1.0) * 1.5e308;
+    const FieldGrid before = s->Temp;
+    EXPECT_THROW(s->TimeStepWith(c.scheme, GetParam()), StepOverflowError);
+    EXPECT_TRUE(s->Temp == before);
+    EXPECT_FALSE(std::fetestexcept(FE_OVERFLOW | FE_INVALID)) << "flags must not leak out";
+
+    s->ResetFields();
+    s->ApplyFlowPattern(c.pattern);
+    s->DepositBlob(75, 75);
+    EXPECT_NO_THROW(s->TimeStepWith(c.scheme, GetParam()));
+    EXPECT_TRUE(AllTempFinite(*s));
+  }
+}
+
+TEST_P(KernelPathEach, OverflowInTheUpdateAloneIsCaughtToo) {
+  auto s = MakeStartedState();
+  s->ApplyFlowPattern(FlowPattern::Still);
+  for (int i = 0; i <= 150; ++i)
+    for (int j = 0; j <= 150; ++j) s->Temp[i][j] = DBL_MAX;
+  s->Temp[75][75] = DBL_MAX * 0.99;
+  s->Diff = 0.01;
+  const FieldGrid before = s->Temp;
+  EXPECT_THROW(s->TimeStepWith(SchemeSimpleUpwind, GetParam()), StepOverflowError);
+  EXPECT_TRUE(s->Temp == before);
+}
+
+TEST_P(KernelPathEach, LeavesTheCallersFloatingPointEnvironmentAlone) {
+  auto s = MakeStartedState();
+  FillRandom(*s, 3);
+  std::feclearexcept(FE_ALL_EXCEPT);
+  std::feraiseexcept(FE_INEXACT);
+  s->TimeStepWith(SchemeLaxWendroff, GetParam());
+  EXPECT_TRUE(std::fetestexcept(FE_INEXACT));
+  EXPECT_FALSE(std::fetestexcept(FE_OVERFLOW | FE_INVALID | FE_DIVBYZERO));
+  volatile double tiny = DBL_MIN;
+  EXPECT_GT(tiny / 4.0, 0.0) << "subnormals still work outside the step";
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, KernelPathEach, ::testing::ValuesIn(kPaths), [](const auto& info) {
+  return std::string(info.param == KernelPath::Avx2 ? "Avx2" : "Portable");
+});
+
+}  // namespace
