@@ -74,15 +74,17 @@ QString FirstFileReplaced(const QString& folder, int steps, int every, int slice
   return QString();
 }
 
-QString WriteWhole(const QString& path, const QByteArray& bytes) {
-  return WriteThrough(path, [&bytes](QSaveFile& file) {
-    return file.write(bytes) == bytes.size() ? QString() : file.errorString();
+QString WriteWhole(const QString& path, const char* bytes, qint64 size) {
+  return WriteThrough(path, [bytes, size](QSaveFile& file) {
+    return file.write(bytes, size) == size ? QString() : file.errorString();
   });
 }
 
 QString WritePng(const QString& path, const QImage& picture) {
   return WriteThrough(path, [&picture](QSaveFile& file) {
     QImageWriter writer(&file, "png");
+    // zlib's fastest level: a run may write thousands of pictures, and they stay small.
+    writer.setQuality(80);
     return writer.write(picture) ? QString() : writer.errorString();
   });
 }

@@ -29,6 +29,6 @@ QString FirstFileReplaced(const QString& folder, int steps, int every, int slice
 
 // Writes `bytes` to `path` through a temporary file that replaces it only once complete. An
 // empty result means written; otherwise the reason it was not.
-QString WriteWhole(const QString& path, const QByteArray& bytes);
+QString WriteWhole(const QString& path, const char* bytes, qint64 size);
 // The same for a PNG picture.
 QString WritePng(const QString& path, const QImage& picture);

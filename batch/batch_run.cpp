@@ -9,8 +9,8 @@
 #include <cstdio>
 
 #include "batch/batch_files.h"
+#include "batch/output_writer.h"
 #include "display/pictures.h"
-#include "scenario/field_csv.h"
 #include "scenario/overflow_advice.h"
 #include "slices/slice_text.h"
 
@@ -95,63 +95,14 @@ void Say(const QString& text) {
   std::fprintf(stderr, "advection-diffusion: %s\n", text.toLocal8Bit().constData());
 }
 
-// Writes the outputs of the run's present state; appends its line to the run record.
-class Outputs {
- public:
-  Outputs(const ParsedArgs& args, const ScenarioRun& run, const std::string& commandLine)
-      : args_(args),
-        run_(run),
-        folder_(args.batch.output.empty() ? QStringLiteral(".")
-                                          : QString::fromStdString(args.batch.output)) {
-    // The first line repeats the run; numpy and most CSV readers skip it as a comment.
-    record_ = QByteArray("# ") + QByteArray::fromStdString(commandLine) +
-              "\nstep,time,field_csv,field_png";
-    for (std::size_t k = 0; k < run.slices.size(); ++k)
-      record_ += ",slice_" + QByteArray::number(static_cast<int>(k)) + "_csv";
-    record_ += '\n';
-  }
-
-  const QString& Folder() const { return folder_; }
-
-  // False, after saying why, when a file could not be written.
-  bool Write(int step) {
-    const FieldState& s = *run_.state;
-    const OutputNames names =
-        NamesAt(step, args_.batch.steps, static_cast<int>(run_.slices.size()));
-    if (!Put(names.fieldCsv, QByteArray::fromStdString(FieldCsvText(s)))) return false;
-    if (!PutPng(names.fieldPng, FieldPictureOf(run_))) return false;
-    for (std::size_t k = 0; k < run_.slices.size(); ++k) {
-      const std::string table = SliceTableText(SampleSlice(run_.slices[k], s), ',');
-      if (!Put(names.sliceCsv[k], QByteArray::fromStdString(table))) return false;
-    }
-    record_ += QByteArray::number(step) + ',' + QByteArray::fromStdString(ExactRealText(s.Time)) +
-               ',' + names.fieldCsv.toUtf8() + ',' + names.fieldPng.toUtf8();
-    for (const QString& slice : names.sliceCsv) record_ += ',' + slice.toUtf8();
-    record_ += '\n';
-    return true;
-  }
-
-  bool WriteRecord() { return Put(QLatin1String(RunRecordName), record_); }
-
- private:
-  QString PathOf(const QString& name) const { return QDir(folder_).filePath(name); }
-  bool Report(const QString& name, const QString& failed) {
-    if (failed.isEmpty()) return true;
-    Say(QStringLiteral("could not write \"%1\": %2").arg(PathOf(name), failed));
-    return false;
-  }
-  bool Put(const QString& name, const QByteArray& bytes) {
-    return Report(name, WriteWhole(PathOf(name), bytes));
-  }
-  bool PutPng(const QString& name, const QImage& picture) {
-    return Report(name, WritePng(PathOf(name), picture));
-  }
-
-  const ParsedArgs& args_;
-  const ScenarioRun& run_;
-  QString folder_;
-  QByteArray record_;
-};
+// The first lines of the run record: the command that repeats the run, which numpy and most CSV
+// readers skip as a comment, then the header.
+QByteArray RecordHead(const std::string& commandLine, int slices) {
+  QByteArray head =
+      QByteArray("# ") + QByteArray::fromStdString(commandLine) + "\nstep,time,field_csv,field_png";
+  for (int k = 0; k < slices; ++k) head += ",slice_" + QByteArray::number(k) + "_csv";
+  return head + '\n';
+}
 
 }  // namespace
 
@@ -162,33 +113,58 @@ QImage FieldPictureOf(const ScenarioRun& run) {
   return picture;
 }
 
+namespace {
+
+// What the output of the run's present state writes: a copy of the field, its picture and the
+// slices' tables, taken between two steps.
+OutputSnapshot SnapshotOf(const ScenarioRun& run, int step) {
+  const FieldState& s = *run.state;
+  OutputSnapshot snapshot;
+  snapshot.step = step;
+  snapshot.time = s.Time;
+  snapshot.rows = s.NY + 1;
+  snapshot.columns = s.NX + 1;
+  snapshot.temp.reserve(static_cast<std::size_t>(snapshot.rows) * snapshot.columns);
+  for (int r = 0; r <= s.NY; ++r)
+    snapshot.temp.insert(snapshot.temp.end(), s.Temp[r].begin(), s.Temp[r].begin() + s.NX + 1);
+  snapshot.picture = FieldPictureOf(run);
+  for (const SliceRecord& slice : run.slices)
+    snapshot.slices.push_back(SliceTableText(SampleSlice(slice, s), ','));
+  return snapshot;
+}
+
+}  // namespace
+
 int RunBatch(const ParsedArgs& args, const ScenarioFields& fields, const std::string& commandLine) {
   ScenarioRun run;
   PlayScenario(args.scenario, fields, run);
-  Outputs outputs(args, run, commandLine);
   const BatchOptions& options = args.batch;
   const int slices = static_cast<int>(run.slices.size());
+  const QString folder =
+      options.output.empty() ? QStringLiteral(".") : QString::fromStdString(options.output);
 
-  if (!QDir().mkpath(outputs.Folder())) {
-    Say(QStringLiteral("could not make the output folder \"%1\"").arg(outputs.Folder()));
+  if (!QDir().mkpath(folder)) {
+    Say(QStringLiteral("could not make the output folder \"%1\"").arg(folder));
     return BatchWriteFailed;
   }
   if (!options.force) {
-    const QString replaced =
-        FirstFileReplaced(outputs.Folder(), options.steps, options.every, slices);
+    const QString replaced = FirstFileReplaced(folder, options.steps, options.every, slices);
     if (!replaced.isEmpty()) {
       Say(QStringLiteral("\"%1\" exists and would be replaced; give --force to replace it, or "
                          "choose another --output folder")
-              .arg(QDir(outputs.Folder()).filePath(replaced)));
+              .arg(QDir(folder).filePath(replaced)));
       return BatchWriteFailed;
     }
   }
 
   StopSignals stopOnSignal;
+  OutputWriter writer(folder, options.steps, slices, RecordHead(commandLine, slices));
   Progress progress(options.steps, !options.quiet && isatty(STDERR_FILENO) != 0);
-  int status = BatchDone;
+  auto output = [&](int step) {
+    return !IsOutputStep(step, options.steps, options.every) || writer.Push(SnapshotOf(run, step));
+  };
+  int status = output(0) ? BatchDone : BatchWriteFailed;
   int done = 0;
-  if (IsOutputStep(0, options.steps, options.every) && !outputs.Write(0)) status = BatchWriteFailed;
   while (status == BatchDone && done < options.steps) {
     if (stopSignal != 0) {
       status = BatchInterrupted + stopSignal;
@@ -197,25 +173,30 @@ int RunBatch(const ParsedArgs& args, const ScenarioFields& fields, const std::st
     try {
       StepRun(run);
     } catch (const StepOverflowError&) {
-      progress.End();
-      if (!IsOutputStep(done, options.steps, options.every) && !outputs.Write(done)) {
+      // The field is as it was before the failed step: its outputs are written, unless they
+      // already were.
+      if (IsOutputStep(done, options.steps, options.every) || writer.Push(SnapshotOf(run, done)))
+        status = BatchOverflow;
+      else
         status = BatchWriteFailed;
-        break;
-      }
-      Say(QStringLiteral("step %1 at time %2 would overflow; the run stopped before it.")
-              .arg(done + 1)
-              .arg(QString::fromStdString(ExactRealText(run.state->Time))));
-      std::fprintf(stderr, "%s\n", OverflowAdvice(run.scheme).c_str());
-      status = BatchOverflow;
       break;
     }
     ++done;
     progress.At(done);
-    if (IsOutputStep(done, options.steps, options.every) && !outputs.Write(done))
-      status = BatchWriteFailed;
+    if (!output(done)) status = BatchWriteFailed;
   }
   progress.End();
-  if (!outputs.WriteRecord() && status == BatchDone) status = BatchWriteFailed;
+  const QString failure = writer.Finish();
+  if (!failure.isEmpty()) {
+    Say(failure);
+    if (status < BatchInterrupted) status = BatchWriteFailed;
+  }
+  if (status == BatchOverflow) {
+    Say(QStringLiteral("step %1 at time %2 would overflow; the run stopped before it.")
+            .arg(done + 1)
+            .arg(QString::fromStdString(ExactRealText(run.state->Time))));
+    std::fprintf(stderr, "%s\n", OverflowAdvice(run.scheme).c_str());
+  }
   if (status >= BatchInterrupted)
     Say(QStringLiteral("interrupted after step %1 of %2").arg(done).arg(options.steps));
   return status;

@@ -5,17 +5,30 @@
 
 #include "slices/slice_text.h"
 
-std::string FieldCsvText(const FieldState& s) {
-  std::string text;
-  // About 20 bytes a value for the usual temperatures in 0..1.
-  text.reserve(static_cast<std::size_t>(s.NY + 1) * static_cast<std::size_t>(s.NX + 1) * 20);
-  for (int r = 0; r <= s.NY; ++r) {
-    for (int c = 0; c <= s.NX; ++c) {
+void FieldCsvTextInto(const double* values, int rows, int columns, std::string& text) {
+  text.clear();
+  // At most 24 bytes a value and its separator: one allocation for the whole text.
+  text.reserve(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns) * 25);
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c) {
       if (c > 0) text += ',';
-      text += ExactRealText(s.Temp[r][c]);
+      AppendExactRealText(text, values[static_cast<std::size_t>(r) * columns + c]);
     }
     text += '\n';
   }
+}
+
+void FieldCsvTextInto(const FieldState& s, std::string& text) {
+  std::vector<double> values;
+  values.reserve(static_cast<std::size_t>(s.NY + 1) * static_cast<std::size_t>(s.NX + 1));
+  for (int r = 0; r <= s.NY; ++r)
+    values.insert(values.end(), s.Temp[r].begin(), s.Temp[r].begin() + s.NX + 1);
+  FieldCsvTextInto(values.data(), s.NY + 1, s.NX + 1, text);
+}
+
+std::string FieldCsvText(const FieldState& s) {
+  std::string text;
+  FieldCsvTextInto(s, text);
   return text;
 }
 

@@ -4,11 +4,17 @@
 #include <cmath>
 #include <cstdio>
 
-std::string ExactRealText(double value) {
+void AppendExactRealText(std::string& text, double value) {
   // to_chars without a format gives the shortest form that round-trips, and knows no locale.
   char buffer[64];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
+  text.append(buffer, result.ptr);
+}
+
+std::string ExactRealText(double value) {
+  std::string text;
+  AppendExactRealText(text, value);
+  return text;
 }
 
 std::string SliceTableText(const std::vector<SliceSample>& samples, char separator) {
@@ -27,7 +33,7 @@ std::string SliceTableText(const std::vector<SliceSample>& samples, char separat
     text += separator;
     text += std::to_string(s.cell.row);
     text += separator;
-    text += ExactRealText(s.temperature);
+    AppendExactRealText(text, s.temperature);
     text += '\n';
   }
   return text;

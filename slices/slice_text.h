@@ -33,6 +33,8 @@ std::string SliceTableText(const std::vector<SliceSample>& samples, char separat
 // The shortest decimal text that reads back as the same double, with '.' as the decimal point
 // whatever the locale (for example 0.25, 0.1, 1e-05, 0.30000000000000004).
 std::string ExactRealText(double value);
+// The same text appended to `text`, for long tables of numbers.
+void AppendExactRealText(std::string& text, double value);
 
 // "slice-<slot>-t<time>.<extension>", the time cut to hundredths as the time label shows it,
 // with '.' as the decimal point: slice-0-t12.34.csv.
