@@ -12,6 +12,7 @@ packages=(
   desktop-file-utils appstream lintian dpkg-dev file binutils
   xvfb xdotool x11-utils valgrind
   clang-format-19
+  gnuplot-nox
 )
 
 if [ "${1:-}" = "--list" ]; then
