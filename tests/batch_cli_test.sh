@@ -72,6 +72,18 @@ mkdir again && (cd again && eval "$(sed -n '1s/^# advection-diffusion/run/p' ../
 cmp -s out1/field-20.csv again/out1/field-20.csv || fail "the repeated run differs"
 echo "ok: a batch run writes its files, in step order, and a record that repeats it"
 
+# --- the progress line, on a terminal only ---------------------------------------------------
+if command -v script >/dev/null; then
+  script -qec "env -u DISPLAY -u QT_QPA_PLATFORM '$app' --batch --steps 3000 --output tty" \
+    /dev/null >tty.log 2>&1 || fail "batch run on a terminal: $(tail -3 tty.log)"
+  grep -q $'\rstep 3000 of 3000, [0-9]* steps/s, 0 s left' tty.log ||
+    fail "no progress line on a terminal: $(od -c tty.log | head -5)"
+  script -qec "env -u DISPLAY -u QT_QPA_PLATFORM '$app' --batch --steps 3000 --output tty2 --quiet" \
+    /dev/null >tty2.log 2>&1 || fail "quiet batch run on a terminal"
+  grep -q "step" tty2.log && fail "--quiet still shows progress: $(cat tty2.log)"
+  echo "ok: a progress line on a terminal, none with --quiet or off a terminal"
+fi
+
 # --- existing files, and --force ---------------------------------------------------------
 before=$(md5sum out1/field-20.csv)
 run --batch --steps 20 --every 10 --flow still --output out1 >out 2>err
