@@ -11,6 +11,7 @@
 #include "batch/batch_files.h"
 #include "batch/output_writer.h"
 #include "display/pictures.h"
+#include "scenario/field_csv.h"
 #include "scenario/overflow_advice.h"
 #include "slices/slice_text.h"
 
@@ -124,9 +125,7 @@ OutputSnapshot SnapshotOf(const ScenarioRun& run, int step) {
   snapshot.time = s.Time;
   snapshot.rows = s.NY + 1;
   snapshot.columns = s.NX + 1;
-  snapshot.temp.reserve(static_cast<std::size_t>(snapshot.rows) * snapshot.columns);
-  for (int r = 0; r <= s.NY; ++r)
-    snapshot.temp.insert(snapshot.temp.end(), s.Temp[r].begin(), s.Temp[r].begin() + s.NX + 1);
+  snapshot.temp = UsedTemp(s);
   snapshot.picture = FieldPictureOf(run);
   for (const SliceRecord& slice : run.slices)
     snapshot.slices.push_back(SliceTableText(SampleSlice(slice, s), ','));

@@ -18,17 +18,17 @@ void FieldCsvTextInto(const double* values, int rows, int columns, std::string& 
   }
 }
 
-void FieldCsvTextInto(const FieldState& s, std::string& text) {
+std::vector<double> UsedTemp(const FieldState& s) {
   std::vector<double> values;
   values.reserve(static_cast<std::size_t>(s.NY + 1) * static_cast<std::size_t>(s.NX + 1));
   for (int r = 0; r <= s.NY; ++r)
     values.insert(values.end(), s.Temp[r].begin(), s.Temp[r].begin() + s.NX + 1);
-  FieldCsvTextInto(values.data(), s.NY + 1, s.NX + 1, text);
+  return values;
 }
 
 std::string FieldCsvText(const FieldState& s) {
   std::string text;
-  FieldCsvTextInto(s, text);
+  FieldCsvTextInto(UsedTemp(s).data(), s.NY + 1, s.NX + 1, text);
   return text;
 }
 

@@ -16,10 +16,12 @@
 // in '\n', the last one too. Temp is expected to be finite: a NaN or an infinity is written as
 // such, and ParseFieldCsv refuses it.
 std::string FieldCsvText(const FieldState& s);
-// The same text into `text`, whose storage a caller writing many fields keeps for the next.
-void FieldCsvTextInto(const FieldState& s, std::string& text);
-// The text of `rows` x `columns` row-major values, as FieldCsvText writes a field's.
+// The text of `rows` x `columns` row-major values, as FieldCsvText writes a field's, into
+// `text`, whose storage a caller writing many fields keeps for the next.
 void FieldCsvTextInto(const double* values, int rows, int columns, std::string& text);
+
+// Temp's used cells, (NY + 1) x (NX + 1) row-major: what SetTemp puts back.
+std::vector<double> UsedTemp(const FieldState& s);
 
 // What was wrong with a field file and where: `line` and `column` (the value's number on its
 // line) count from 1, and are 0 where they do not apply (an empty file, a fault of the file as a

@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QFont>
-#include <QPainter>
 #include <algorithm>
 #include <cmath>
 #include <exception>
