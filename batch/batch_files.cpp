@@ -1,36 +1,16 @@
 #include "batch/batch_files.h"
 
 #include <QDir>
+#include <QIODevice>
 #include <QImageWriter>
 #include <QRegularExpression>
-#include <QSaveFile>
-#include <cerrno>
-#include <cstring>
+
+#include "batch/whole_file.h"
 
 namespace {
 
 QString Step(int step, int steps) {
   return QString::number(step).rightJustified(QString::number(steps).size(), QLatin1Char('0'));
-}
-
-// Qt at times loses the reason of a failed write; the system's last error says it then.
-QString Reason(const QString& qtReason, int savedErrno) {
-  if (!qtReason.isEmpty() && qtReason != QStringLiteral("Unknown error")) return qtReason;
-  return QString::fromLocal8Bit(std::strerror(savedErrno != 0 ? savedErrno : EIO));
-}
-
-template <typename Write>
-QString WriteThrough(const QString& path, Write&& write) {
-  QSaveFile file(path);
-  errno = 0;
-  if (!file.open(QIODevice::WriteOnly)) return Reason(file.errorString(), errno);
-  const QString failed = write(file);
-  if (!failed.isEmpty()) {
-    file.cancelWriting();
-    return Reason(failed, errno);
-  }
-  if (!file.commit()) return Reason(file.errorString(), errno);
-  return QString();
 }
 
 }  // namespace
@@ -75,13 +55,13 @@ QString FirstFileReplaced(const QString& folder, int steps, int every, int slice
 }
 
 QString WriteWhole(const QString& path, const char* bytes, qint64 size) {
-  return WriteThrough(path, [bytes, size](QSaveFile& file) {
+  return WriteThroughSaveFile(path, [bytes, size](QIODevice& file) {
     return file.write(bytes, size) == size ? QString() : file.errorString();
   });
 }
 
 QString WritePng(const QString& path, const QImage& picture) {
-  return WriteThrough(path, [&picture](QSaveFile& file) {
+  return WriteThroughSaveFile(path, [&picture](QIODevice& file) {
     QImageWriter writer(&file, "png");
     // zlib's fastest level: a run may write thousands of pictures, and they stay small.
     writer.setQuality(80);

@@ -3,16 +3,10 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 
-class QIODevice;
+#include "batch/whole_file.h"
+
 class QWidget;
-
-// Writes the whole content to the device; returns an empty string, or the reason it failed.
-using ContentWriter = std::function<QString(QIODevice&)>;
-
-// Writes `path` through QSaveFile; returns an empty string, or the system's reason it failed.
-QString WriteThroughSaveFile(const QString& path, const ContentWriter& write);
 
 // The one message a failed save shows: the path and the reason.
 QString SaveFailedText(const QString& path, const QString& reason);

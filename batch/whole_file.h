@@ -1,0 +1,14 @@
+// Writing a file whole or not at all: through QSaveFile, whose temporary file replaces the old
+// one only once it is complete. The slice windows' saves and batch runs both write this way.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QIODevice;
+
+// Writes the whole content to the device; returns an empty string, or the reason it failed.
+using ContentWriter = std::function<QString(QIODevice&)>;
+
+// Writes `path` through QSaveFile; returns an empty string, or the system's reason it failed.
+QString WriteThroughSaveFile(const QString& path, const ContentWriter& write);
