@@ -6,23 +6,34 @@
 #include "slices/slice_text.h"
 
 void FieldCsvTextInto(const double* values, int rows, int columns, std::string& text) {
-  text.clear();
-  // At most 24 bytes a value and its separator: one allocation for the whole text.
-  text.reserve(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns) * 25);
+  // Written in place into room for the longest text of every value and its separator, then cut
+  // to what was written; the buffer's storage is kept from one call to the next.
+  const std::size_t count = static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns);
+  text.resize(count * (ExactRealTextMax + 1) + static_cast<std::size_t>(rows));
+  char* const first = text.data();
+  char* out = first;
   for (int r = 0; r < rows; ++r) {
+    const double* row = values + static_cast<std::size_t>(r) * columns;
     for (int c = 0; c < columns; ++c) {
-      if (c > 0) text += ',';
-      AppendExactRealText(text, values[static_cast<std::size_t>(r) * columns + c]);
+      out = WriteExactRealText(out, row[c]);
+      *out++ = ',';
     }
-    text += '\n';
+    if (columns > 0) --out;  // the last value's separator becomes the line's end
+    *out++ = '\n';
   }
+  text.resize(static_cast<std::size_t>(out - first));
+}
+
+void UsedTempInto(const FieldState& s, std::vector<double>& values) {
+  values.clear();
+  values.reserve(static_cast<std::size_t>(s.NY + 1) * static_cast<std::size_t>(s.NX + 1));
+  for (int r = 0; r <= s.NY; ++r)
+    values.insert(values.end(), s.Temp[r].begin(), s.Temp[r].begin() + s.NX + 1);
 }
 
 std::vector<double> UsedTemp(const FieldState& s) {
   std::vector<double> values;
-  values.reserve(static_cast<std::size_t>(s.NY + 1) * static_cast<std::size_t>(s.NX + 1));
-  for (int r = 0; r <= s.NY; ++r)
-    values.insert(values.end(), s.Temp[r].begin(), s.Temp[r].begin() + s.NX + 1);
+  UsedTempInto(s, values);
   return values;
 }
 

@@ -22,6 +22,8 @@ void FieldCsvTextInto(const double* values, int rows, int columns, std::string& 
 
 // Temp's used cells, (NY + 1) x (NX + 1) row-major: what SetTemp puts back.
 std::vector<double> UsedTemp(const FieldState& s);
+// The same into `values`, whose storage a caller copying many fields keeps for the next.
+void UsedTempInto(const FieldState& s, std::vector<double>& values);
 
 // What was wrong with a field file and where: `line` and `column` (the value's number on its
 // line) count from 1, and are 0 where they do not apply (an empty file, a fault of the file as a

@@ -35,6 +35,11 @@ std::string SliceTableText(const std::vector<SliceSample>& samples, char separat
 std::string ExactRealText(double value);
 // The same text appended to `text`, for long tables of numbers.
 void AppendExactRealText(std::string& text, double value);
+// The most characters that text takes: -2.2250738585072014e-308.
+constexpr int ExactRealTextMax = 24;
+// The same text written at `out`, which has room for ExactRealTextMax characters; returns the
+// end of what it wrote.
+char* WriteExactRealText(char* out, double value);
 
 // "slice-<slot>-t<time>.<extension>", the time cut to hundredths as the time label shows it,
 // with '.' as the decimal point: slice-0-t12.34.csv.
