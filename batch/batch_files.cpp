@@ -1,11 +1,7 @@
 #include "batch/batch_files.h"
 
 #include <QDir>
-#include <QIODevice>
-#include <QImageWriter>
 #include <QRegularExpression>
-
-#include "batch/whole_file.h"
 
 namespace {
 
@@ -52,19 +48,4 @@ QString FirstFileReplaced(const QString& folder, int steps, int every, int slice
     return entry;
   }
   return QString();
-}
-
-QString WriteWhole(const QString& path, const char* bytes, qint64 size) {
-  return WriteThroughSaveFile(path, [bytes, size](QIODevice& file) {
-    return file.write(bytes, size) == size ? QString() : file.errorString();
-  });
-}
-
-QString WritePng(const QString& path, const QImage& picture) {
-  return WriteThroughSaveFile(path, [&picture](QIODevice& file) {
-    QImageWriter writer(&file, "png");
-    // zlib's fastest level: a run may write thousands of pictures, and they stay small.
-    writer.setQuality(80);
-    return writer.write(picture) ? QString() : writer.errorString();
-  });
 }

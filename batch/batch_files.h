@@ -1,9 +1,7 @@
-// The files of a batch run: their names, which sort in step order and never collide, and their
-// writing, each file whole or not at all.
+// The files of a batch run: their names, which sort in step order and never collide, and the
+// check for files a run would replace.
 #pragma once
 
-#include <QByteArray>
-#include <QImage>
 #include <QString>
 #include <vector>
 
@@ -26,9 +24,3 @@ bool IsOutputStep(int step, int steps, int every);
 // The first file in `folder` that a run of `steps` steps, outputs as `every` says and `slices`
 // slices, would replace (the run record included), or an empty string.
 QString FirstFileReplaced(const QString& folder, int steps, int every, int slices);
-
-// Writes `bytes` to `path` through a temporary file that replaces it only once complete. An
-// empty result means written; otherwise the reason it was not.
-QString WriteWhole(const QString& path, const char* bytes, qint64 size);
-// The same for a PNG picture.
-QString WritePng(const QString& path, const QImage& picture);

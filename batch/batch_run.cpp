@@ -107,29 +107,44 @@ QByteArray RecordHead(const std::string& commandLine, int slices) {
 
 }  // namespace
 
-QImage FieldPictureOf(const ScenarioRun& run) {
+void PaintFieldPicture(const ScenarioRun& run, QImage& picture) {
   const FieldState& s = *run.state;
-  QImage picture = CreatePicture(s.NX + 1, s.NY + 1);
+  // Every pixel is painted, so a picture of the right size is reused as it is.
+  if (picture.width() != s.NX + 1 || picture.height() != s.NY + 1 ||
+      picture.format() != QImage::Format_RGB32)
+    picture = CreatePicture(s.NX + 1, s.NY + 1);
   ComposeFieldPicture(picture, s, SliceLines(run.slices), [](const SliceLine&) {});
+}
+
+QImage FieldPictureOf(const ScenarioRun& run) {
+  QImage picture;
+  PaintFieldPicture(run, picture);
   return picture;
 }
 
 namespace {
 
-// What the output of the run's present state writes: a copy of the field, its picture and the
+// Fills `snapshot`, whose storage is kept from an earlier output where it has some, with what
+// the output of the run's present state writes: a copy of the field, its picture and the
 // slices' tables, taken between two steps.
-OutputSnapshot SnapshotOf(const ScenarioRun& run, int step) {
+void TakeSnapshot(const ScenarioRun& run, int step, OutputSnapshot& snapshot) {
   const FieldState& s = *run.state;
-  OutputSnapshot snapshot;
   snapshot.step = step;
   snapshot.time = s.Time;
   snapshot.rows = s.NY + 1;
   snapshot.columns = s.NX + 1;
-  snapshot.temp = UsedTemp(s);
-  snapshot.picture = FieldPictureOf(run);
-  for (const SliceRecord& slice : run.slices)
-    snapshot.slices.push_back(SliceTableText(SampleSlice(slice, s), ','));
-  return snapshot;
+  UsedTempInto(s, snapshot.temp);
+  PaintFieldPicture(run, snapshot.picture);
+  snapshot.slices.resize(run.slices.size());
+  for (std::size_t k = 0; k < run.slices.size(); ++k)
+    snapshot.slices[k] = SliceTableText(SampleSlice(run.slices[k], s), ',');
+}
+
+// The output of the run's present state, queued on `writer`.
+bool PushOutput(OutputWriter& writer, const ScenarioRun& run, int step) {
+  OutputSnapshot snapshot = writer.Spare();
+  TakeSnapshot(run, step, snapshot);
+  return writer.Push(std::move(snapshot));
 }
 
 }  // namespace
@@ -160,7 +175,7 @@ int RunBatch(const ParsedArgs& args, const ScenarioFields& fields, const std::st
   OutputWriter writer(folder, options.steps, slices, RecordHead(commandLine, slices));
   Progress progress(options.steps, !options.quiet && isatty(STDERR_FILENO) != 0);
   auto output = [&](int step) {
-    return !IsOutputStep(step, options.steps, options.every) || writer.Push(SnapshotOf(run, step));
+    return !IsOutputStep(step, options.steps, options.every) || PushOutput(writer, run, step);
   };
   int status = output(0) ? BatchDone : BatchWriteFailed;
   int done = 0;
@@ -174,7 +189,7 @@ int RunBatch(const ParsedArgs& args, const ScenarioFields& fields, const std::st
     } catch (const StepOverflowError&) {
       // The field is as it was before the failed step: its outputs are written, unless they
       // already were.
-      if (IsOutputStep(done, options.steps, options.every) || writer.Push(SnapshotOf(run, done)))
+      if (IsOutputStep(done, options.steps, options.every) || PushOutput(writer, run, done))
         status = BatchOverflow;
       else
         status = BatchWriteFailed;

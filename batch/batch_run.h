@@ -17,6 +17,8 @@ constexpr int BatchInterrupted = 128;  // plus the signal's number: 130 for SIGI
 // The field picture of a run as the window's field view shows it: temperatures, arrows and the
 // slices' lines.
 QImage FieldPictureOf(const ScenarioRun& run);
+// The same painted into `picture`, which is reused where it has the field's size.
+void PaintFieldPicture(const ScenarioRun& run, QImage& picture);
 
 // Plays `args.scenario` with its field files `fields` and takes `args.batch.steps` steps,
 // writing the outputs into `args.batch.output` (the current folder when empty) and a run record

@@ -3,6 +3,8 @@
 #include <QDir>
 
 #include "batch/batch_files.h"
+#include "batch/png_encoder.h"
+#include "batch/rename_file.h"
 #include "scenario/field_csv.h"
 #include "slices/slice_text.h"
 
@@ -12,15 +14,20 @@ constexpr std::size_t kQueued = 4;
 }  // namespace
 
 OutputWriter::OutputWriter(QString folder, int steps, int slices, QByteArray recordHead)
-    : folder_(std::move(folder)),
-      steps_(steps),
-      slices_(slices),
-      recordHead_(std::move(recordHead)) {
-  for (int k = 0; k < 2; ++k) threads_.emplace_back([this] { Run(); });
+    : folder_(std::move(folder)), steps_(steps), slices_(slices), record_(std::move(recordHead)) {
+  thread_ = std::thread([this] { Run(); });
 }
 
 OutputWriter::~OutputWriter() {
   Finish();
+}
+
+OutputSnapshot OutputWriter::Spare() {
+  std::unique_lock lock(mutex_);
+  if (spare_.empty()) return {};
+  OutputSnapshot snapshot = std::move(spare_.back());
+  spare_.pop_back();
+  return snapshot;
 }
 
 bool OutputWriter::Push(OutputSnapshot snapshot) {
@@ -40,20 +47,24 @@ QString OutputWriter::Finish() {
       changed_.notify_all();
     }
   }
-  if (!threads_.empty()) {
-    for (std::thread& t : threads_) t.join();
-    threads_.clear();
-    QByteArray record = recordHead_;
-    for (const auto& [step, line] : recordLines_) record += line;
+  if (thread_.joinable()) {
+    thread_.join();
     const QString name = QLatin1String(RunRecordName);
-    Put(name, WriteWhole(QDir(folder_).filePath(name), record.constData(), record.size()));
+    Put(name, WriteByRename(QDir(folder_).filePath(name), record_.constData(), record_.size()));
   }
   std::unique_lock lock(mutex_);
   return failure_;
 }
 
+// What the writing thread keeps from one output to the next: the field's text and the picture's
+// compressor, with their storage.
+struct OutputWriter::Scratch {
+  std::string text;
+  PngEncoder png;
+};
+
 void OutputWriter::Run() {
-  std::string text;  // the field's text, its storage kept from one output to the next
+  Scratch scratch;
   for (;;) {
     OutputSnapshot s;
     {
@@ -65,30 +76,33 @@ void OutputWriter::Run() {
       changed_.notify_all();
       if (failed_) continue;
     }
-    WriteOne(s, text);
+    WriteOne(s, scratch);
+    std::unique_lock lock(mutex_);
+    // At most as many as can be in use at once: the queue's and the one being written.
+    if (spare_.size() < kQueued + 1) spare_.push_back(std::move(s));
   }
 }
 
-bool OutputWriter::WriteOne(const OutputSnapshot& s, std::string& text) {
+bool OutputWriter::WriteOne(const OutputSnapshot& s, Scratch& scratch) {
   const OutputNames names = NamesAt(s.step, steps_, slices_);
   const QDir folder(folder_);
-  FieldCsvTextInto(s.temp.data(), s.rows, s.columns, text);
-  if (!Put(names.fieldCsv, WriteWhole(folder.filePath(names.fieldCsv), text.data(),
-                                      static_cast<qint64>(text.size()))))
-    return false;
-  if (!Put(names.fieldPng, WritePng(folder.filePath(names.fieldPng), s.picture))) return false;
-  for (std::size_t k = 0; k < s.slices.size() && k < names.sliceCsv.size(); ++k) {
-    const std::string& table = s.slices[k];
-    if (!Put(names.sliceCsv[k], WriteWhole(folder.filePath(names.sliceCsv[k]), table.data(),
-                                           static_cast<qint64>(table.size()))))
-      return false;
-  }
+  auto write = [&](const QString& name, const std::string& bytes) {
+    return Put(name, WriteByRename(folder.filePath(name), bytes.data(),
+                                   static_cast<qint64>(bytes.size())));
+  };
+  FieldCsvTextInto(s.temp.data(), s.rows, s.columns, scratch.text);
+  if (!write(names.fieldCsv, scratch.text)) return false;
+  const std::string& png = scratch.png.Encode(s.picture);
+  if (png.empty()) return Put(names.fieldPng, QStringLiteral("the picture could not be encoded"));
+  if (!write(names.fieldPng, png)) return false;
+  for (std::size_t k = 0; k < s.slices.size() && k < names.sliceCsv.size(); ++k)
+    if (!write(names.sliceCsv[k], s.slices[k])) return false;
   QByteArray line = QByteArray::number(s.step) + ',' +
                     QByteArray::fromStdString(ExactRealText(s.time)) + ',' +
                     names.fieldCsv.toUtf8() + ',' + names.fieldPng.toUtf8();
   for (const QString& slice : names.sliceCsv) line += ',' + slice.toUtf8();
   std::unique_lock lock(mutex_);
-  recordLines_[s.step] = line + '\n';
+  record_ += line + '\n';
   return true;
 }
 

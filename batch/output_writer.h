@@ -1,13 +1,13 @@
-// Writes a batch run's outputs on threads of their own, so that the steps go on while a field
-// is turned into text and a picture and written: the stepping thread only takes a copy. Two
-// threads write, so that one's wait for the disk overlaps the other's work.
+// Writes a batch run's outputs on a thread of its own, so that the steps go on while a field is
+// turned into text and a picture and written: the stepping thread only takes a copy. No write
+// waits for the disk (see rename_file.h), so one thread keeps up; a second would only take
+// turns on the stepping thread's core.
 #pragma once
 
 #include <QImage>
 #include <QString>
 #include <condition_variable>
 #include <deque>
-#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -33,6 +33,10 @@ class OutputWriter {
   OutputWriter(const OutputWriter&) = delete;
   OutputWriter& operator=(const OutputWriter&) = delete;
 
+  // A snapshot to fill for the next output: one already written, whose storage is kept, or a
+  // new one.
+  OutputSnapshot Spare();
+
   // Queues an output, waiting while a few are still being written. False once a file could not
   // be written: the outputs queued after it are dropped.
   bool Push(OutputSnapshot snapshot);
@@ -42,21 +46,22 @@ class OutputWriter {
   QString Finish();
 
  private:
+  struct Scratch;
   void Run();
-  bool WriteOne(const OutputSnapshot& s, std::string& text);
+  bool WriteOne(const OutputSnapshot& s, Scratch& scratch);
   bool Put(const QString& name, const QString& failed);
 
   const QString folder_;
   const int steps_;
   const int slices_;
-  QByteArray recordHead_;
-  std::map<int, QByteArray> recordLines_;  // by step: the threads may finish out of order
+  QByteArray record_;  // the head, then a line per output, in step order
 
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<OutputSnapshot> queue_;
+  std::vector<OutputSnapshot> spare_;  // written, kept for their storage
   bool closing_ = false;
   bool failed_ = false;
   QString failure_;
-  std::vector<std::thread> threads_;
+  std::thread thread_;
 };
