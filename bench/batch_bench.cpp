@@ -1,8 +1,10 @@
 // Times a batch run against the bare step kernel in one run: the same scenario stepped N times
 // by FieldState::TimeStep alone, by a batch run that writes only its last output, and by one
-// that writes its outputs every 100 steps. Rounds alternate the three, and each is timed by its
-// median round. Before it reports, it checks that the batch run's last field, read back from
-// its CSV, is the bare kernel's to the last bit.
+// that writes its outputs every 100 steps, into an empty folder and then over its own files.
+// Each round runs all four one after another, and each ratio is the median of the rounds' own
+// ratios, which the machine's slower and faster moments affect least. Before it reports, it
+// checks that both batch runs' last fields, read back from their CSV, are the bare kernel's to
+// the last bit.
 #include <QDir>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -44,9 +46,15 @@ double Median(std::vector<double> v) {
 
 }  // namespace
 
+// The ratios of one round, whose runs follow one another closely enough to share the machine's
+// state of the moment.
+struct Round {
+  double bare = 0, last = 0, every = 0, replacing = 0;
+};
+
 int main(int argc, char** argv) {
   int steps = 100000;
-  int rounds = 3;
+  int rounds = 5;
   std::string scheme = "lax-wendroff";
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--steps") == 0) steps = std::atoi(argv[i + 1]);
@@ -72,9 +80,10 @@ int main(int argc, char** argv) {
   const ParsedArgs last = Parse(quietArgs), every = Parse(everyArgs);
   const ScenarioFields noFields;
 
-  std::vector<double> bare, batchLast, batchEvery;
+  std::vector<Round> times;
   ScenarioRun kernel;
   for (int round = 0; round < rounds; ++round) {
+    Round t;
     PlayScenario(last.scenario, noFields, kernel);
     FieldState& s = *kernel.state;
     auto start = std::chrono::steady_clock::now();
@@ -82,45 +91,66 @@ int main(int argc, char** argv) {
       const double dt = s.TimeStep(kernel.scheme);
       s.Time += dt;
     }
-    bare.push_back(Seconds(start));
+    t.bare = Seconds(start);
 
     start = std::chrono::steady_clock::now();
     if (RunBatch(last, noFields, "batch_bench") != BatchDone) return 1;
-    batchLast.push_back(Seconds(start));
+    t.last = Seconds(start);
 
+    // Into an empty folder, as a new run writes; then again over those files, which the file
+    // system must free as they are replaced.
+    QDir(dir.filePath("every")).removeRecursively();
     start = std::chrono::steady_clock::now();
     if (RunBatch(every, noFields, "batch_bench") != BatchDone) return 1;
-    batchEvery.push_back(Seconds(start));
+    t.every = Seconds(start);
+    start = std::chrono::steady_clock::now();
+    if (RunBatch(every, noFields, "batch_bench") != BatchDone) return 1;
+    t.replacing = Seconds(start);
+    times.push_back(t);
   }
 
-  // The batch run's last field is the bare kernel's, read back from its CSV.
+  // The batch run's last field is the bare kernel's, read back from its CSV; so is the run with
+  // outputs every 100 steps.
   const FieldState& s = *kernel.state;
-  std::vector<double> values;
-  const std::string lastCsv =
-      QDir(dir.filePath("last")).filePath(QStringLiteral("field-%1.csv").arg(steps)).toStdString();
-  if (auto fault = ReadFieldCsvFile(lastCsv, s.NY + 1, s.NX + 1, values)) {
-    std::printf("FAILED: %s\n", FieldCsvMessage(lastCsv, *fault).c_str());
-    return 1;
-  }
-  for (int r = 0; r <= s.NY; ++r) {
-    if (std::memcmp(&values[static_cast<std::size_t>(r) * (s.NX + 1)], s.Temp[r].data(),
-                    sizeof(double) * (s.NX + 1)) != 0) {
-      std::printf("FAILED: the batch run's field differs from the bare kernel's on row %d\n", r);
+  for (const char* folder : {"last", "every"}) {
+    std::vector<double> values;
+    const std::string lastCsv = QDir(dir.filePath(QLatin1String(folder)))
+                                    .filePath(QStringLiteral("field-%1.csv").arg(steps))
+                                    .toStdString();
+    if (auto fault = ReadFieldCsvFile(lastCsv, s.NY + 1, s.NX + 1, values)) {
+      std::printf("FAILED: %s\n", FieldCsvMessage(lastCsv, *fault).c_str());
       return 1;
+    }
+    for (int r = 0; r <= s.NY; ++r) {
+      if (std::memcmp(&values[static_cast<std::size_t>(r) * (s.NX + 1)], s.Temp[r].data(),
+                      sizeof(double) * (s.NX + 1)) != 0) {
+        std::printf("FAILED: %s differs from the bare kernel's field on row %d\n", lastCsv.c_str(),
+                    r);
+        return 1;
+      }
     }
   }
 
-  const double tBare = Median(bare), tLast = Median(batchLast), tEvery = Median(batchEvery);
+  auto median = [&times](auto of) {
+    std::vector<double> v;
+    for (const Round& t : times) v.push_back(of(t));
+    return Median(v);
+  };
   std::printf(
       "%s, %d steps, median of %d rounds (s): bare kernel %.3f, batch %.3f, batch with "
-      "outputs every 100 steps %.3f\n",
-      scheme.c_str(), steps, rounds, tBare, tLast, tEvery);
-  std::printf("\nRatios from this run:\n");
-  const double rate = tBare / tLast;
-  const double extra = tEvery / tLast - 1.0;
+      "outputs every 100 steps %.3f, the same replacing its files %.3f\n",
+      scheme.c_str(), steps, rounds, median([](const Round& t) { return t.bare; }),
+      median([](const Round& t) { return t.last; }), median([](const Round& t) { return t.every; }),
+      median([](const Round& t) { return t.replacing; }));
+  std::printf("\nRatios from this run (each the median of the rounds' own ratios):\n");
+  const double rate = median([](const Round& t) { return t.bare / t.last; });
+  const double extra = median([](const Round& t) { return t.every / t.last - 1.0; });
+  const double replacing = median([](const Round& t) { return t.replacing / t.last - 1.0; });
   std::printf("  %-58s %6.2f  (target >= 0.90) %s\n", "batch rate / bare kernel rate", rate,
               rate >= 0.9 ? "ok" : "MISSED");
   std::printf("  %-58s %5.1f%%  (target < 10%%) %s\n", "extra time of outputs every 100 steps",
               100.0 * extra, extra < 0.1 ? "ok" : "MISSED");
+  std::printf("  %-58s %5.1f%%\n", "the same, replacing an earlier run's files (--force)",
+              100.0 * replacing);
   return 0;
 }
