@@ -101,7 +101,8 @@ run --batch --steps 3 --output plainfile/sub >out 2>err
 mkdir -p blocked/field-3.csv
 run --batch --steps 3 --output blocked --force >out 2>err
 [ $? -eq 1 ] && grep -q "could not write" err || fail "an unwritable file: $(cat err)"
-ls -a blocked | grep -q "\.tmp\|~" && fail "a temporary file was left behind: $(ls -a blocked)"
+[ "$(ls -A blocked | tr '\n' ' ')" = "field-3.csv run.csv " ] ||
+  fail "a temporary file was left behind: $(ls -A blocked)"
 echo "ok: a file that cannot be written stops the run with exit status 1"
 
 # --- an overflow -----------------------------------------------------------------------------

@@ -63,6 +63,27 @@ TEST(FieldCsvText, ReadsBackAsTheSameBits) {
   EXPECT_EQ(FieldCsvText(*back), text);
 }
 
+// Every value as long as a value's text can be: the text is written in place into room made for
+// the longest, which this fills to the last character (AddressSanitizer sees a write past it).
+TEST(FieldCsvText, HoldsAFieldOfTheLongestValues) {
+  const double longest = -2.2250738585072014e-308;
+  const std::string value = "-2.2250738585072014e-308";
+  std::vector<double> values(151 * 151, longest);
+  std::string expected;
+  for (int r = 0; r < 151; ++r)
+    for (int c = 0; c < 151; ++c) expected += value + (c < 150 ? "," : "\n");
+  std::string text;
+  FieldCsvTextInto(values.data(), 151, 151, text);
+  EXPECT_EQ(text, expected);
+  // The buffer kept from a longer text serves a shorter one, and the other way round.
+  values.assign(values.size(), 0.5);
+  FieldCsvTextInto(values.data(), 151, 151, text);
+  EXPECT_EQ(text.size(), std::size_t{151 * 151 * 4});
+  values.assign(values.size(), longest);
+  FieldCsvTextInto(values.data(), 151, 151, text);
+  EXPECT_EQ(text, expected);
+}
+
 TEST(SetTemp, FillsTheUsedCellsRowMajorAndRefusesAWrongCount) {
   auto s = std::make_unique<FieldState>();
   s->NX = 2;
