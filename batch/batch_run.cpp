@@ -3,14 +3,12 @@
 #include <unistd.h>
 
 #include <QDir>
-#include <array>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 
 #include "batch/batch_files.h"
 #include "batch/output_writer.h"
-#include "display/pictures.h"
 #include "scenario/field_csv.h"
 #include "scenario/overflow_advice.h"
 #include "slices/slice_text.h"
@@ -42,25 +40,6 @@ class StopSignals {
  private:
   struct sigaction oldInt_{};
   struct sigaction oldTerm_{};
-};
-
-// The slices of a run as the field picture draws them: slot k holds slice k.
-struct SliceLine {
-  SliceRecord record;
-  const SliceRecord& Record() const { return record; }
-};
-class SliceLines {
- public:
-  explicit SliceLines(const std::vector<SliceRecord>& slices) {
-    for (std::size_t k = 0; k < slices.size() && k < lines_.size(); ++k)
-      lines_[k] = SliceLine{slices[k]};
-    count_ = static_cast<int>(std::min(slices.size(), lines_.size()));
-  }
-  const SliceLine* At(int k) const { return k < count_ ? &lines_[k] : nullptr; }
-
- private:
-  std::array<SliceLine, NSlices> lines_{};
-  int count_ = 0;
 };
 
 // One self-updating line on a terminal: steps done, steps per second and time left.
@@ -107,43 +86,15 @@ QByteArray RecordHead(const std::string& commandLine, int slices) {
 
 }  // namespace
 
-void PaintFieldPicture(const ScenarioRun& run, QImage& picture) {
-  const FieldState& s = *run.state;
-  // Every pixel is painted, so a picture of the right size is reused as it is.
-  if (picture.width() != s.NX + 1 || picture.height() != s.NY + 1 ||
-      picture.format() != QImage::Format_RGB32)
-    picture = CreatePicture(s.NX + 1, s.NY + 1);
-  ComposeFieldPicture(picture, s, SliceLines(run.slices), [](const SliceLine&) {});
-}
-
-QImage FieldPictureOf(const ScenarioRun& run) {
-  QImage picture;
-  PaintFieldPicture(run, picture);
-  return picture;
-}
-
 namespace {
 
-// Fills `snapshot`, whose storage is kept from an earlier output where it has some, with what
-// the output of the run's present state writes: a copy of the field, its picture and the
-// slices' tables, taken between two steps.
-void TakeSnapshot(const ScenarioRun& run, int step, OutputSnapshot& snapshot) {
-  const FieldState& s = *run.state;
-  snapshot.step = step;
-  snapshot.time = s.Time;
-  snapshot.rows = s.NY + 1;
-  snapshot.columns = s.NX + 1;
-  UsedTempInto(s, snapshot.temp);
-  PaintFieldPicture(run, snapshot.picture);
-  snapshot.slices.resize(run.slices.size());
-  for (std::size_t k = 0; k < run.slices.size(); ++k)
-    snapshot.slices[k] = SliceTableText(SampleSlice(run.slices[k], s), ',');
-}
-
-// The output of the run's present state, queued on `writer`.
+// The output of the run's present state, queued on `writer`: a copy of the field and its time,
+// taken between two steps, in a snapshot whose storage the writer is done with.
 bool PushOutput(OutputWriter& writer, const ScenarioRun& run, int step) {
   OutputSnapshot snapshot = writer.Spare();
-  TakeSnapshot(run, step, snapshot);
+  snapshot.step = step;
+  snapshot.time = run.state->Time;
+  UsedTempInto(*run.state, snapshot.temp);
   return writer.Push(std::move(snapshot));
 }
 
@@ -172,7 +123,7 @@ int RunBatch(const ParsedArgs& args, const ScenarioFields& fields, const std::st
   }
 
   StopSignals stopOnSignal;
-  OutputWriter writer(folder, options.steps, slices, RecordHead(commandLine, slices));
+  OutputWriter writer(folder, options.steps, run, RecordHead(commandLine, slices));
   Progress progress(options.steps, !options.quiet && isatty(STDERR_FILENO) != 0);
   auto output = [&](int step) {
     return !IsOutputStep(step, options.steps, options.every) || PushOutput(writer, run, step);

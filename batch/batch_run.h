@@ -2,7 +2,6 @@
 // step it, its outputs written as files.
 #pragma once
 
-#include <QImage>
 #include <string>
 
 #include "scenario/scenario_args.h"
@@ -13,12 +12,6 @@ constexpr int BatchDone = 0;
 constexpr int BatchWriteFailed = 1;    // a file could not be written, or would have been replaced
 constexpr int BatchOverflow = 3;       // a step would have overflowed; the run stopped before it
 constexpr int BatchInterrupted = 128;  // plus the signal's number: 130 for SIGINT, 143 for SIGTERM
-
-// The field picture of a run as the window's field view shows it: temperatures, arrows and the
-// slices' lines.
-QImage FieldPictureOf(const ScenarioRun& run);
-// The same painted into `picture`, which is reused where it has the field's size.
-void PaintFieldPicture(const ScenarioRun& run, QImage& picture);
 
 // Plays `args.scenario` with its field files `fields` and takes `args.batch.steps` steps,
 // writing the outputs into `args.batch.output` (the current folder when empty) and a run record

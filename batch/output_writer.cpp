@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "batch/batch_files.h"
+#include "batch/field_picture.h"
 #include "batch/png_encoder.h"
 #include "batch/rename_file.h"
 #include "scenario/field_csv.h"
@@ -13,8 +14,14 @@ namespace {
 constexpr std::size_t kQueued = 4;
 }  // namespace
 
-OutputWriter::OutputWriter(QString folder, int steps, int slices, QByteArray recordHead)
-    : folder_(std::move(folder)), steps_(steps), slices_(slices), record_(std::move(recordHead)) {
+OutputWriter::OutputWriter(QString folder, int steps, const ScenarioRun& run, QByteArray recordHead)
+    : folder_(std::move(folder)),
+      steps_(steps),
+      slices_(static_cast<int>(run.slices.size())),
+      record_(std::move(recordHead)) {
+  frame_.state = std::make_unique<FieldState>(*run.state);
+  frame_.scheme = run.scheme;
+  frame_.slices = run.slices;
   thread_ = std::thread([this] { Run(); });
 }
 
@@ -31,10 +38,13 @@ OutputSnapshot OutputWriter::Spare() {
 }
 
 bool OutputWriter::Push(OutputSnapshot snapshot) {
-  std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return queue_.size() < kQueued || failed_; });
-  if (failed_) return false;
-  queue_.push_back(std::move(snapshot));
+  {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return queue_.size() < kQueued || failed_; });
+    if (failed_) return false;
+    queue_.push_back(std::move(snapshot));
+  }
+  // Woken after the lock is let go, the writer does not wait for it.
   changed_.notify_all();
   return true;
 }
@@ -56,10 +66,11 @@ QString OutputWriter::Finish() {
   return failure_;
 }
 
-// What the writing thread keeps from one output to the next: the field's text and the picture's
-// compressor, with their storage.
+// What the writing thread keeps from one output to the next: the field's text, the picture and
+// its compressor, with their storage.
 struct OutputWriter::Scratch {
   std::string text;
+  QImage picture;
   PngEncoder png;
 };
 
@@ -67,15 +78,17 @@ void OutputWriter::Run() {
   Scratch scratch;
   for (;;) {
     OutputSnapshot s;
+    bool dropped = false;  // after a failed file, the rest are not written
     {
       std::unique_lock lock(mutex_);
       changed_.wait(lock, [this] { return !queue_.empty() || closing_; });
       if (queue_.empty()) return;
       s = std::move(queue_.front());
       queue_.pop_front();
-      changed_.notify_all();
-      if (failed_) continue;
+      dropped = failed_;
     }
+    changed_.notify_all();
+    if (dropped) continue;
     WriteOne(s, scratch);
     std::unique_lock lock(mutex_);
     // At most as many as can be in use at once: the queue's and the one being written.
@@ -90,13 +103,19 @@ bool OutputWriter::WriteOne(const OutputSnapshot& s, Scratch& scratch) {
     return Put(name, WriteByRename(folder.filePath(name), bytes.data(),
                                    static_cast<qint64>(bytes.size())));
   };
-  FieldCsvTextInto(s.temp.data(), s.rows, s.columns, scratch.text);
+  FieldState& field = *frame_.state;
+  SetTemp(field, s.temp);
+  field.Time = s.time;
+  FieldCsvTextInto(s.temp.data(), field.NY + 1, field.NX + 1, scratch.text);
   if (!write(names.fieldCsv, scratch.text)) return false;
-  const std::string& png = scratch.png.Encode(s.picture);
+  PaintFieldPicture(frame_, scratch.picture);
+  const std::string& png = scratch.png.Encode(scratch.picture);
   if (png.empty()) return Put(names.fieldPng, QStringLiteral("the picture could not be encoded"));
   if (!write(names.fieldPng, png)) return false;
-  for (std::size_t k = 0; k < s.slices.size() && k < names.sliceCsv.size(); ++k)
-    if (!write(names.sliceCsv[k], s.slices[k])) return false;
+  for (std::size_t k = 0; k < frame_.slices.size() && k < names.sliceCsv.size(); ++k) {
+    const std::string table = SliceTableText(SampleSlice(frame_.slices[k], field), ',');
+    if (!write(names.sliceCsv[k], table)) return false;
+  }
   QByteArray line = QByteArray::number(s.step) + ',' +
                     QByteArray::fromStdString(ExactRealText(s.time)) + ',' +
                     names.fieldCsv.toUtf8() + ',' + names.fieldPng.toUtf8();

@@ -1,10 +1,9 @@
 // Writes a batch run's outputs on a thread of its own, so that the steps go on while a field is
-// turned into text and a picture and written: the stepping thread only takes a copy. No write
-// waits for the disk (see rename_file.h), so one thread keeps up; a second would only take
+// turned into text and a picture and written: the stepping thread only copies the field. No
+// write waits for the disk (see rename_file.h), so one thread keeps up; a second would only take
 // turns on the stepping thread's core.
 #pragma once
 
-#include <QImage>
 #include <QString>
 #include <condition_variable>
 #include <deque>
@@ -13,22 +12,22 @@
 #include <thread>
 #include <vector>
 
-// What one output step writes, taken from the run when it reached that step.
+#include "scenario/scenario_player.h"
+
+// What the stepping thread copies for one output step: the field as it was at that step. The
+// rest of an output (the arrows, the slices) does not change while a batch run steps.
 struct OutputSnapshot {
   int step = 0;
   double time = 0.0;
-  int rows = 0;
-  int columns = 0;
-  std::vector<double> temp;         // rows x columns, row-major
-  QImage picture;                   // the field picture
-  std::vector<std::string> slices;  // each slice's table, slot k at index k
+  std::vector<double> temp;  // Temp's used cells, row-major
 };
 
 class OutputWriter {
  public:
-  // Writes into `folder` for a run of `steps` steps with `slices` slices; the run record starts
-  // with `recordHead` and gets a line per output written.
-  OutputWriter(QString folder, int steps, int slices, QByteArray recordHead);
+  // Writes into `folder` the outputs of a run of `steps` steps of `run`, as it is now apart from
+  // its field and time, which each output brings; the run record starts with `recordHead` and
+  // gets a line per output written.
+  OutputWriter(QString folder, int steps, const ScenarioRun& run, QByteArray recordHead);
   ~OutputWriter();
   OutputWriter(const OutputWriter&) = delete;
   OutputWriter& operator=(const OutputWriter&) = delete;
@@ -54,6 +53,7 @@ class OutputWriter {
   const QString folder_;
   const int steps_;
   const int slices_;
+  ScenarioRun frame_;  // the writing thread's copy of the run, its field set from each output
   QByteArray record_;  // the head, then a line per output, in step order
 
   std::mutex mutex_;

@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "batch/batch_run.h"
+#include "batch/field_picture.h"
 #include "batch/png_encoder.h"
 #include "scenario/scenario_args.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "batch/batch_run.h"
+#include "batch/field_picture.h"
 #include "scenario/field_csv.h"
 #include "scenario/scenario_player.h"
 #include "slices/slice_text.h"
