@@ -53,30 +53,17 @@ void BM_FieldText(benchmark::State& state, bool exactText, const char* scheme) {
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
 }
-BENCHMARK_CAPTURE(BM_FieldText, exact_lax_wendroff, true, "lax-wendroff")
-    ->Name("FieldText/exact/lax-wendroff")
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(5)
-    ->DisplayAggregatesOnly(true);
-BENCHMARK_CAPTURE(BM_FieldText, to_chars_lax_wendroff, false, "lax-wendroff")
-    ->Name("FieldText/to_chars/lax-wendroff")
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(5)
-    ->DisplayAggregatesOnly(true);
-BENCHMARK_CAPTURE(BM_FieldText, exact_upwind, true, "upwind")
-    ->Name("FieldText/exact/upwind")
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(5)
-    ->DisplayAggregatesOnly(true);
-BENCHMARK_CAPTURE(BM_FieldText, to_chars_upwind, false, "upwind")
-    ->Name("FieldText/to_chars/upwind")
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(5)
-    ->DisplayAggregatesOnly(true);
-
 }  // namespace
 
 int main(int argc, char** argv) {
+  for (const char* scheme : {"lax-wendroff", "upwind"})
+    for (const bool exactText : {true, false})
+      benchmark::RegisterBenchmark(
+          (std::string("FieldText/") + (exactText ? "exact/" : "to_chars/") + scheme).c_str(),
+          BM_FieldText, exactText, scheme)
+          ->Unit(benchmark::kMicrosecond)
+          ->Repetitions(5)
+          ->DisplayAggregatesOnly(true);
   return RunWithRatios(argc, argv, [](const RatioReporter& r) {
     bool ok = r.Ratio("to_chars / exact text, Lax-Wendroff field",
                       "FieldText/to_chars/lax-wendroff", "FieldText/exact/lax-wendroff", 1.2);

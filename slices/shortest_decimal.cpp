@@ -215,24 +215,20 @@ ShortestDecimal ShortestDecimalOf(double value) {
   if (vmIsTrailingZeros || vrIsTrailingZeros) {
     // The rare case where the cut-off digits are exact zeros and ties must be judged.
     unsigned lastRemovedDigit = 0;
-    while (vp / 10 > vm / 10) {
-      vmIsTrailingZeros &= vm % 10 == 0;
+    auto dropDigit = [&] {
       vrIsTrailingZeros &= lastRemovedDigit == 0;
       lastRemovedDigit = static_cast<unsigned>(vr % 10);
       vr /= 10;
       vp /= 10;
       vm /= 10;
       ++removed;
+    };
+    while (vp / 10 > vm / 10) {
+      vmIsTrailingZeros &= vm % 10 == 0;
+      dropDigit();
     }
     if (vmIsTrailingZeros) {
-      while (vm % 10 == 0) {
-        vrIsTrailingZeros &= lastRemovedDigit == 0;
-        lastRemovedDigit = static_cast<unsigned>(vr % 10);
-        vr /= 10;
-        vp /= 10;
-        vm /= 10;
-        ++removed;
-      }
+      while (vm % 10 == 0) dropDigit();
     }
     // Exactly halfway (...50...0): round to the even digit.
     if (vrIsTrailingZeros && lastRemovedDigit == 5 && vr % 2 == 0) lastRemovedDigit = 4;
