@@ -84,10 +84,6 @@ QByteArray RecordHead(const std::string& commandLine, int slices) {
   return head + '\n';
 }
 
-}  // namespace
-
-namespace {
-
 // The output of the run's present state, queued on `writer`: a copy of the field and its time,
 // taken between two steps, in a snapshot whose storage the writer is done with.
 bool PushOutput(OutputWriter& writer, const ScenarioRun& run, int step) {
