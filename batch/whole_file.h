@@ -1,5 +1,6 @@
-// Writing a file whole or not at all: through QSaveFile, whose temporary file replaces the old
-// one only once it is complete. The slice windows' saves and batch runs both write this way.
+// Writing a file whole or not at all: through QSaveFile, whose temporary file is synced to the
+// disk and replaces the old one only once it is complete. The slice windows' saves write this
+// way; a batch run's many outputs go through rename_file.h, which does not wait for the disk.
 #pragma once
 
 #include <QString>

@@ -46,7 +46,7 @@ double Median(std::vector<double> v) {
 
 }  // namespace
 
-// The ratios of one round, whose runs follow one another closely enough to share the machine's
+// The times of one round, whose runs follow one another closely enough to share the machine's
 // state of the moment.
 struct Round {
   double bare = 0, last = 0, every = 0, replacing = 0;
