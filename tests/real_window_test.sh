@@ -19,6 +19,7 @@ fail() {
 command -v Xvfb >/dev/null || skip "Xvfb is not installed"
 command -v xdotool >/dev/null || skip "xdotool is not installed"
 command -v xprop >/dev/null || skip "xprop is not installed"
+command -v xwininfo >/dev/null || skip "xwininfo is not installed"
 
 source "$(dirname "$0")/xvfb_session.sh"
 xvfb_start || skip "Xvfb did not start: $xvfb_error"
@@ -79,6 +80,20 @@ wait "$app_pid"
 status=$?
 app_pid=""
 [ "$status" -eq 0 ] || fail "the program ended with status $status"
+
+# A scenario's slice window opens over the main window, as a slice drawn by hand does. Without
+# a window manager the server's stacking order is the order of the windows' creation and
+# raising; xwininfo lists the root's children from the top down.
+"$app" --slice 0,75,150,75 --paused >"$work/app-stack.log" 2>&1 &
+app_pid=$!
+await_window "Advection Diffusion Simulator" >/dev/null || fail "the main window did not appear with a slice"
+await_window 0 >/dev/null || fail "the scenario's slice window did not appear"
+stack=$(xwininfo -root -children | grep -oE '"(0|Advection Diffusion Simulator)"' | tr -d '"' | tr '\n' '|')
+[ "$stack" = "0|Advection Diffusion Simulator|" ] || fail "the slice window is not above the main window: $stack"
+kill "$app_pid"
+wait "$app_pid" 2>/dev/null
+app_pid=""
+echo "a scenario's slice window opens above the main window"
 
 # At a scale factor of 2 on this 1280 x 1024 screen the design position would put most of the
 # main window off the screen; it must open where its top-left part, the Pause button included,

@@ -237,3 +237,12 @@ std::unique_ptr<TForm1> CreateForm1() {
   }
   return form;
 }
+
+std::unique_ptr<TForm1> StartForm1(const Scenario& scenario, const ScenarioFields& fields) {
+  std::unique_ptr<TForm1> form = CreateForm1();
+  // Shown first: the chart windows the scenario opens are then shown over it, as a slice drawn
+  // by hand is.
+  form->show();
+  form->PlayScenario(scenario, fields);
+  return form;
+}

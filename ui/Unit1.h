@@ -78,3 +78,7 @@ class TForm1 : public QMainWindow, public Ui::Form1 {
 // Creates the main window and runs its creation handler; an exception from the handler is shown
 // by the application object and start-up goes on.
 std::unique_ptr<TForm1> CreateForm1();
+
+// The program's start-up with a scenario: creates the main window, shows it, then plays
+// `scenario` on it, as the user's clicks right after the window appears would.
+std::unique_ptr<TForm1> StartForm1(const Scenario& scenario, const ScenarioFields& fields);

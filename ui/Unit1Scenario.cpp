@@ -65,4 +65,8 @@ void TForm1::PlayScenario(const Scenario& scenario, const ScenarioFields& fields
         },
         action);
   }
+  // A slice's line and chart appear at the paint after its release, which the window's next
+  // tick would bring; the played scenario is shown at once, even when it leaves the run paused.
+  // Painting again without a step gives the same picture.
+  if (!scenario.actions.empty()) FormPaint();
 }

@@ -53,9 +53,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("advection-diffusion"));
   QGuiApplication::setDesktopFileName(QStringLiteral("advection-diffusion"));
   try {
-    std::unique_ptr<TForm1> form1 = CreateForm1();
-    form1->PlayScenario(parsed.scenario, fields);
-    form1->show();
+    std::unique_ptr<TForm1> form1 = StartForm1(parsed.scenario, fields);
     app.exec();
   } catch (const std::exception& e) {
     app.ShowException(QString::fromLocal8Bit(e.what()));
