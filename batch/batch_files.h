@@ -24,3 +24,12 @@ bool IsOutputStep(int step, int steps, int every);
 // The first file in `folder` that a run of `steps` steps, outputs as `every` says and `slices`
 // slices, would replace (the run record included), or an empty string.
 QString FirstFileReplaced(const QString& folder, int steps, int every, int slices);
+
+// For a run with --force into `folder`, which replaces an earlier run there: removes the output
+// files that the earlier run's record lists and this run will not write, so that the folder
+// holds one run, and the hidden temporary files that a killed run left (see rename_file.h).
+// Only names of this program's own outputs are removed, never anything else, whatever a record
+// says; without an earlier record no output file is touched. Returns the first file that could
+// not be removed with the system's reason ("\"out/field-5.csv\": Permission denied"), or an
+// empty string.
+QString RemoveEarlierRun(const QString& folder, int steps, int every, int slices);

@@ -3,9 +3,12 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <array>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "batch/batch_files.h"
 #include "batch/output_writer.h"
@@ -21,7 +24,8 @@ extern "C" void NoteStop(int signal) {
   stopSignal = signal;
 }
 
-// SIGINT and SIGTERM end the run after the step in progress, never inside a file's writing.
+// SIGINT, SIGTERM and SIGHUP (the terminal closed) end the run after the step in progress,
+// never inside a file's writing.
 class StopSignals {
  public:
   StopSignals() {
@@ -29,17 +33,15 @@ class StopSignals {
     struct sigaction action{};
     action.sa_handler = NoteStop;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &oldInt_);
-    sigaction(SIGTERM, &action, &oldTerm_);
+    for (std::size_t k = 0; k < kSignals.size(); ++k) sigaction(kSignals[k], &action, &old_[k]);
   }
   ~StopSignals() {
-    sigaction(SIGINT, &oldInt_, nullptr);
-    sigaction(SIGTERM, &oldTerm_, nullptr);
+    for (std::size_t k = 0; k < kSignals.size(); ++k) sigaction(kSignals[k], &old_[k], nullptr);
   }
 
  private:
-  struct sigaction oldInt_{};
-  struct sigaction oldTerm_{};
+  static constexpr std::array<int, 3> kSignals = {SIGINT, SIGTERM, SIGHUP};
+  std::array<struct sigaction, 3> old_{};
 };
 
 // One self-updating line on a terminal: steps done, steps per second and time left.
@@ -104,8 +106,12 @@ int RunBatch(const ParsedArgs& args, const ScenarioFields& fields, const std::st
   const QString folder =
       options.output.empty() ? QStringLiteral(".") : QString::fromStdString(options.output);
 
-  if (!QDir().mkpath(folder)) {
-    Say(QStringLiteral("could not make the output folder \"%1\"").arg(folder));
+  std::error_code made;
+  std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), made);
+  if (made) {
+    Say(QStringLiteral("--output %1: could not make the folder: %2")
+            .arg(QString::fromStdString(QuotedValue(folder.toStdString())),
+                 QString::fromLocal8Bit(made.message())));
     return BatchWriteFailed;
   }
   if (!options.force) {
@@ -116,11 +122,17 @@ int RunBatch(const ParsedArgs& args, const ScenarioFields& fields, const std::st
               .arg(QDir(folder).filePath(replaced)));
       return BatchWriteFailed;
     }
+  } else if (const QString failed = RemoveEarlierRun(folder, options.steps, options.every, slices);
+             !failed.isEmpty()) {
+    Say(QStringLiteral("could not remove the earlier run's file %1").arg(failed));
+    return BatchWriteFailed;
   }
 
   StopSignals stopOnSignal;
   OutputWriter writer(folder, options.steps, run, RecordHead(commandLine, slices));
   Progress progress(options.steps, !options.quiet && isatty(STDERR_FILENO) != 0);
+  // The outputs of the present state after `step` steps, unless an output step has written
+  // them already.
   auto output = [&](int step) {
     return !IsOutputStep(step, options.steps, options.every) || PushOutput(writer, run, step);
   };
@@ -128,7 +140,9 @@ int RunBatch(const ParsedArgs& args, const ScenarioFields& fields, const std::st
   int done = 0;
   while (status == BatchDone && done < options.steps) {
     if (stopSignal != 0) {
+      // A stopped run keeps its last state, from which --field can go on.
       status = BatchInterrupted + stopSignal;
+      if (!IsOutputStep(done, options.steps, options.every)) PushOutput(writer, run, done);
       break;
     }
     try {
@@ -153,12 +167,21 @@ int RunBatch(const ParsedArgs& args, const ScenarioFields& fields, const std::st
     if (status < BatchInterrupted) status = BatchWriteFailed;
   }
   if (status == BatchOverflow) {
-    Say(QStringLiteral("step %1 at time %2 would overflow; the run stopped before it.")
+    Say(QStringLiteral("step %1 at time %2 would overflow; the run stopped before it, and its "
+                       "last outputs hold the field after step %3")
             .arg(done + 1)
-            .arg(QString::fromStdString(ExactRealText(run.state->Time))));
-    std::fprintf(stderr, "%s\n", OverflowAdvice(run.scheme).c_str());
+            .arg(QString::fromStdString(ExactRealText(run.state->Time)))
+            .arg(done));
+    const QString last = QDir(folder).filePath(NamesAt(done, options.steps, 0).fieldCsv);
+    std::fprintf(stderr, "%s\n",
+                 BatchOverflowAdvice(run.scheme, QuotedValue(last.toStdString())).c_str());
   }
   if (status >= BatchInterrupted)
-    Say(QStringLiteral("interrupted after step %1 of %2").arg(done).arg(options.steps));
+    Say(QStringLiteral("interrupted after step %1 of %2%3")
+            .arg(done)
+            .arg(options.steps)
+            .arg(failure.isEmpty()
+                     ? QStringLiteral("; the outputs of step %1 are written").arg(done)
+                     : QString()));
   return status;
 }

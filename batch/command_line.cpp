@@ -108,75 +108,71 @@ std::optional<int> AnswerHelpOrVersion(int argc, char** argv,
   parser.showHelp(0);
 }
 
-std::optional<std::string> LeftoverError(const std::vector<std::string>& leftover) {
-  if (leftover.empty()) return std::nullopt;
-  QCommandLineParser parser;
-  AddOptions(parser);
-  // Qt's own options are single-dash words (-platform); read that way, they are named whole.
-  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-  if (!parser.parse(QStringList(QString::fromLatin1(kProgram)) + ToQt(leftover)))
-    return UsageLine(parser.errorText().toStdString());
-  const QStringList stray = parser.positionalArguments();
-  const std::string first = stray.isEmpty() ? leftover.front() : stray.front().toStdString();
-  return UsageLine("unexpected argument \"" + first + "\"");
+const std::vector<QtOption>& QtOptions() {
+  static const std::vector<QtOption> options = {
+      // QGuiApplication
+      {"platform", true, false},
+      {"platformpluginpath", true, false},
+      {"platformtheme", true, false},
+      {"plugin", true, false},
+      {"qwindowgeometry", true, false},
+      {"qwindowicon", true, false},
+      {"qwindowtitle", true, false},
+      {"session", true, false},
+      {"reverse", false, false},
+      // QApplication
+      {"style", true, true},
+      {"stylesheet", true, true},
+      {"qmljsdebugger", true, true},
+      {"widgetcount", false, false},
+      {"testability", false, false},
+      // The xcb platform plugin
+      {"display", true, false},
+      {"geometry", true, false},
+      {"title", true, false},
+      {"icon", true, false},
+      {"name", true, false},
+      {"visual", true, false},
+      {"nograb", false, false},
+      {"dograb", false, false},
+  };
+  return options;
 }
 
-std::optional<std::string> UnknownLongOption(const std::vector<std::string>& leftover) {
-  // The options Qt's application objects read, which Qt also accepts with two dashes.
-  static const std::vector<std::string_view> qtOptions = {"platform",
-                                                          "platformpluginpath",
-                                                          "platformtheme",
-                                                          "plugin",
-                                                          "qwindowgeometry",
-                                                          "qwindowicon",
-                                                          "qwindowtitle",
-                                                          "reverse",
-                                                          "session",
-                                                          "display",
-                                                          "geometry",
-                                                          "name",
-                                                          "title",
-                                                          "visual",
-                                                          "style",
-                                                          "stylesheet",
-                                                          "widgetcount",
-                                                          "qmljsdebugger",
-                                                          "testability",
-                                                          "nograb",
-                                                          "dograb",
-                                                          "sync",
-                                                          "fn",
-                                                          "font",
-                                                          "bg",
-                                                          "background",
-                                                          "fg",
-                                                          "foreground",
-                                                          "btn",
-                                                          "button",
-                                                          "ncols",
-                                                          "cmap",
-                                                          "im",
-                                                          "inputstyle",
-                                                          "noxim",
-                                                          "dialogs",
-                                                          "fontengine",
-                                                          "darkmode"};
-  for (const std::string& arg : leftover) {
-    if (arg == "--") return std::nullopt;
-    if (arg.size() < 3 || arg.compare(0, 2, "--") != 0) continue;
-    const std::string_view name = std::string_view(arg).substr(2, arg.find('=') - 2);
-    if (std::find(qtOptions.begin(), qtOptions.end(), name) == qtOptions.end())
-      return LeftoverError({arg});
+namespace {
+
+const QtOption* QtOptionNamed(std::string_view name) {
+  for (const QtOption& o : QtOptions())
+    if (o.name == name) return &o;
+  return nullptr;
+}
+
+}  // namespace
+
+std::optional<std::string> LeftoverError(const std::vector<std::string>& leftover, bool qtOptions) {
+  for (std::size_t i = 0; i < leftover.size(); ++i) {
+    const std::string_view arg = leftover[i];
+    if (arg == "--") {
+      if (i + 1 == leftover.size()) return std::nullopt;
+      return UnknownArgument(leftover[i + 1], true).message;
+    }
+    if (arg.size() < 2 || arg[0] != '-') return UnknownArgument(arg, true).message;
+    if (qtOptions) {
+      std::string_view name = arg.substr(arg.compare(0, 2, "--") == 0 ? 2 : 1);
+      const std::size_t equals = name.find('=');
+      const QtOption* option = QtOptionNamed(name.substr(0, equals));
+      if (option && (equals == std::string_view::npos || option->equalsForm)) {
+        if (option->takesValue && equals == std::string_view::npos) ++i;
+        continue;
+      }
+    }
+    return UnknownArgument(arg, false).message;
   }
   return std::nullopt;
 }
 
-std::string UsageLine(const std::string& message) {
-  std::string line = std::string(kProgram) + ": " + message;
-  while (!line.empty() && (line.back() == '\n' || line.back() == '.')) line.pop_back();
-  if (line.size() < 12 || line.compare(line.size() - 12, 12, "; see --help") != 0)
-    line += "; see --help";
-  return line;
+std::string ProgramLine(const std::string& message) {
+  return std::string(kProgram) + ": " + message;
 }
 
 std::string RepeatCommand(const ParsedArgs& args) {

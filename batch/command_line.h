@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "scenario/scenario_args.h"
@@ -13,18 +14,28 @@
 // answer on standard output and returns 0; otherwise nullopt. Needs no display.
 std::optional<int> AnswerHelpOrVersion(int argc, char** argv, const std::vector<std::string>& args);
 
-// The one-line usage error for arguments that no option of this program took (`leftover`, in
-// order), or nullopt when there are none. Reads them with QCommandLineParser, so an unknown
-// option and a stray argument are told apart.
-std::optional<std::string> LeftoverError(const std::vector<std::string>& leftover);
+// An option that Qt's application objects take off the command line, written with one dash or
+// two. `takesValue`: the next argument is its value. `equalsForm`: "-name=value" is taken too.
+struct QtOption {
+  std::string_view name;
+  bool takesValue;
+  bool equalsForm;
+};
 
-// For the window, before Qt starts: the usage error for the first argument of `leftover` that
-// is written as a long option ("--name") and is neither this program's nor one of Qt's own, or
-// nullopt. Qt's options and anything else wait for LeftoverError once Qt has taken its own.
-std::optional<std::string> UnknownLongOption(const std::vector<std::string>& leftover);
+// Every option Qt 6.4 and 6.8 take on Linux: QGuiApplication's, QApplication's and the xcb
+// platform plugin's (the last only when the window opens on X11). A test checks each of them
+// against the installed Qt, so that the list cannot drift from it unseen.
+const std::vector<QtOption>& QtOptions();
 
-// The usage error line for a scenario's fault, as it is printed.
-std::string UsageLine(const std::string& message);
+// The usage error for the first argument of `leftover` (as ParseScenarioArgs passed them on,
+// in order) that no option takes, or nullopt when there is none. With `qtOptions`, Qt's options
+// and their values are passed over, so that the window's line can be checked before Qt starts
+// and needs a display; without, every argument left is an error, as in a batch run or once Qt
+// has taken its own.
+std::optional<std::string> LeftoverError(const std::vector<std::string>& leftover, bool qtOptions);
+
+// `message` as the program prints it: "advection-diffusion: " first.
+std::string ProgramLine(const std::string& message);
 
 // The command that repeats a batch run: the program, the batch options and the scenario's
 // actions in their order, each argument quoted for a POSIX shell where it needs it.

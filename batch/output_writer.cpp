@@ -5,7 +5,6 @@
 #include "batch/batch_files.h"
 #include "batch/field_picture.h"
 #include "batch/png_encoder.h"
-#include "batch/rename_file.h"
 #include "scenario/field_csv.h"
 #include "slices/slice_text.h"
 
@@ -15,10 +14,9 @@ constexpr std::size_t kQueued = 4;
 }  // namespace
 
 OutputWriter::OutputWriter(QString folder, int steps, const ScenarioRun& run, QByteArray recordHead)
-    : folder_(std::move(folder)),
-      steps_(steps),
-      slices_(static_cast<int>(run.slices.size())),
-      record_(std::move(recordHead)) {
+    : folder_(std::move(folder)), steps_(steps), slices_(static_cast<int>(run.slices.size())) {
+  const QString name = QLatin1String(RunRecordName);
+  Put(name, record_.Start(QDir(folder_).filePath(name), recordHead.constData(), recordHead.size()));
   frame_.state = std::make_unique<FieldState>(*run.state);
   frame_.scheme = run.scheme;
   frame_.slices = run.slices;
@@ -57,11 +55,7 @@ QString OutputWriter::Finish() {
       changed_.notify_all();
     }
   }
-  if (thread_.joinable()) {
-    thread_.join();
-    const QString name = QLatin1String(RunRecordName);
-    Put(name, WriteByRename(QDir(folder_).filePath(name), record_.constData(), record_.size()));
-  }
+  if (thread_.joinable()) thread_.join();
   std::unique_lock lock(mutex_);
   return failure_;
 }
@@ -120,9 +114,8 @@ bool OutputWriter::WriteOne(const OutputSnapshot& s, Scratch& scratch) {
                     QByteArray::fromStdString(ExactRealText(s.time)) + ',' +
                     names.fieldCsv.toUtf8() + ',' + names.fieldPng.toUtf8();
   for (const QString& slice : names.sliceCsv) line += ',' + slice.toUtf8();
-  std::unique_lock lock(mutex_);
-  record_ += line + '\n';
-  return true;
+  line += '\n';
+  return Put(QLatin1String(RunRecordName), record_.Append(line.constData(), line.size()));
 }
 
 bool OutputWriter::Put(const QString& name, const QString& failed) {

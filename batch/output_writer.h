@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "batch/rename_file.h"
 #include "scenario/scenario_player.h"
 
 // What the stepping thread copies for one output step: the field as it was at that step. The
@@ -25,8 +26,9 @@ struct OutputSnapshot {
 class OutputWriter {
  public:
   // Writes into `folder` the outputs of a run of `steps` steps of `run`, as it is now apart from
-  // its field and time, which each output brings; the run record starts with `recordHead` and
-  // gets a line per output written.
+  // its field and time, which each output brings. The run record is written at once with
+  // `recordHead` alone, and gets a line per output as soon as that output's files are whole: a
+  // run that is killed leaves a record of exactly the outputs it wrote.
   OutputWriter(QString folder, int steps, const ScenarioRun& run, QByteArray recordHead);
   ~OutputWriter();
   OutputWriter(const OutputWriter&) = delete;
@@ -40,8 +42,8 @@ class OutputWriter {
   // be written: the outputs queued after it are dropped.
   bool Push(OutputSnapshot snapshot);
 
-  // Waits until every queued output is written, then writes the run record. Returns why the
-  // first file that failed could not be written, or an empty string.
+  // Waits until every queued output is written. Returns why the first file that failed could not
+  // be written, or an empty string.
   QString Finish();
 
  private:
@@ -53,8 +55,8 @@ class OutputWriter {
   const QString folder_;
   const int steps_;
   const int slices_;
-  ScenarioRun frame_;  // the writing thread's copy of the run, its field set from each output
-  QByteArray record_;  // the head, then a line per output, in step order
+  ScenarioRun frame_;     // the writing thread's copy of the run, its field set from each output
+  AppendingFile record_;  // the head, then a line per output, in step order
 
   std::mutex mutex_;
   std::condition_variable changed_;

@@ -63,3 +63,27 @@ QString WriteByRename(const QString& path, const char* bytes, qint64 size) {
   }
   return {};
 }
+
+AppendingFile::~AppendingFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+QString AppendingFile::Start(const QString& path, const char* head, qint64 size) {
+  if (QString failed = WriteByRename(path, head, size); !failed.isEmpty()) return failed;
+  fd_ = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  if (fd_ < 0) return SystemReason(errno);
+  size_ = size;
+  return {};
+}
+
+QString AppendingFile::Append(const char* bytes, qint64 size) {
+  if (fd_ < 0) return SystemReason(EBADF);
+  if (const int error = WriteAll(fd_, bytes, size); error != 0) {
+    // What part of the record reached the file is cut off again. Should that fail too, the
+    // write's reason is still the one to report.
+    [[maybe_unused]] const int cut = ::ftruncate(fd_, size_);
+    return SystemReason(error);
+  }
+  size_ += size;
+  return {};
+}

@@ -11,3 +11,24 @@
 // Writes `size` bytes to `path` as above. An empty result means written; otherwise the
 // system's reason it was not.
 QString WriteByRename(const QString& path, const char* bytes, qint64 size);
+
+// A file that grows by whole records, such as the run record: each Append adds its bytes at the
+// end in one write, so a run that is killed leaves the records appended so far. A write that
+// fails part-way is cut back off, so the file never ends in part of a record.
+class AppendingFile {
+ public:
+  AppendingFile() = default;
+  ~AppendingFile();
+  AppendingFile(const AppendingFile&) = delete;
+  AppendingFile& operator=(const AppendingFile&) = delete;
+
+  // Makes `path` hold `head` alone, as WriteByRename does, and opens it to append to. An empty
+  // result means done; otherwise the system's reason it was not.
+  QString Start(const QString& path, const char* head, qint64 size);
+  // Adds `size` bytes at the end; an empty result means written.
+  QString Append(const char* bytes, qint64 size);
+
+ private:
+  int fd_ = -1;
+  qint64 size_ = 0;
+};

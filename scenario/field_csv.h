@@ -67,6 +67,8 @@ std::optional<FieldCsvError> ReadFieldCsvFile(const std::string& path, int rows,
 //   field.csv: line 152: more than 151 lines
 //   field.csv: the file is empty
 std::string FieldCsvMessage(const std::string& path, const FieldCsvError& e);
+// The same without the file's name: "line 3, value 7: ...", or the fault alone.
+std::string FieldCsvFault(const FieldCsvError& e);
 
 // Copies (NY + 1) x (NX + 1) row-major values, as ParseFieldCsv gives them for rows NY + 1 and
 // columns NX + 1, into Temp's used cells. The rest of Temp is left alone. Throws

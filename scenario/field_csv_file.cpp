@@ -37,7 +37,11 @@ std::optional<FieldCsvError> ReadFieldCsvFile(const std::string& path, int rows,
 }
 
 std::string FieldCsvMessage(const std::string& path, const FieldCsvError& e) {
-  std::string message = path + ": ";
+  return path + ": " + FieldCsvFault(e);
+}
+
+std::string FieldCsvFault(const FieldCsvError& e) {
+  std::string message;
   if (e.line > 0) {
     message += "line " + std::to_string(e.line);
     if (e.column > 0) message += ", value " + std::to_string(e.column);

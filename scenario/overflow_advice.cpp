@@ -15,3 +15,14 @@ std::string OverflowAdvice(int scheme) {
                "Set the diffusion to 0 or deposit cooler fluid over the hottest "
                "region, then press Start.";
 }
+
+std::string BatchOverflowAdvice(int scheme, const std::string& lastField) {
+  return scheme == SchemeLaxWendroff
+             ? "The Lax-Wendroff scheme has become unstable: it corrects each axis on its own, "
+               "so under a flow that moves along both axes some waves grow a little at every "
+               "step. Run again with --scheme upwind, or go on from the last field with --field " +
+                   lastField + " --scheme upwind."
+             : "The temperature has grown too large to represent. Run again with --diffusion 0 "
+               "or cooler values, or go on from the last field with --field " +
+                   lastField + " --diffusion 0.";
+}

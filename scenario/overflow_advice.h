@@ -6,3 +6,7 @@
 
 // The advice for a run whose step under `scheme` overflowed.
 std::string OverflowAdvice(int scheme);
+
+// The advice for a batch run whose step under `scheme` overflowed: the options that avoid it,
+// and how to go on from `lastField`, the last field written (as a message quotes it).
+std::string BatchOverflowAdvice(int scheme, const std::string& lastField);

@@ -214,29 +214,11 @@ const Option* OptionNamed(std::string_view name) {
   return nullptr;
 }
 
-// A value as a message quotes it, control bytes spelled out so that the message stays one line.
-std::string Quoted(std::string_view value) {
-  std::string text = "\"";
-  for (const char ch : value) {
-    const auto b = static_cast<unsigned char>(ch);
-    if (b == '\n') {
-      text += "\\n";
-    } else if (b < 0x20 || b == 0x7F) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", b);
-      text += hex;
-    } else {
-      text += ch;
-    }
-  }
-  return text + "\"";
-}
-
 UsageError Fault(std::string_view option, std::optional<std::string_view> value,
                  const std::string& what) {
   std::string message(option);
   // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about `" " + std::string`.
-  if (value) message.append(" ").append(Quoted(*value));
+  if (value) message.append(" ").append(QuotedValue(*value));
   message.append(": ").append(what).append("; see --help");
   return UsageError{std::string(option), std::string(value.value_or("")), message};
 }
@@ -287,7 +269,44 @@ std::variant<ParsedArgs, UsageError> ParseScenarioArgs(const std::vector<std::st
     if (auto fault = option->read(scan, value.value_or("")))
       return Fault(option->name, value, *fault);
   }
-  if (batch && !scan.steps_given)
+  if (batch && !scan.steps_given && scan.parsed.other.empty())
     return Fault("--batch", std::nullopt, "the number of steps is missing; give --steps N");
   return std::move(scan.parsed);
+}
+
+std::string QuotedValue(std::string_view value) {
+  std::string text = "\"";
+  for (const char ch : value) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (b == '\n') {
+      text += "\\n";
+    } else if (b < 0x20 || b == 0x7F) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", b);
+      text += hex;
+    } else {
+      text += ch;
+    }
+  }
+  return text + "\"";
+}
+
+UsageError UnknownArgument(std::string_view arg, bool positional) {
+  if (positional || arg.size() < 2 || arg[0] != '-')
+    return UsageError{
+        "", std::string(arg),
+        QuotedValue(arg).append(": unexpected argument; every option starts with --; see --help")};
+  const std::size_t equals = arg.find('=');
+  const std::string_view name = arg.substr(0, equals);
+  std::optional<std::string_view> value;
+  if (equals != std::string_view::npos) value = arg.substr(equals + 1);
+  // One dash where two belong: "-steps" for "--steps".
+  // Appended piece by piece, as in Fault.
+  std::string twoDashes("-");
+  twoDashes.append(name);
+  if (name.size() > 2 && name[1] != '-' && OptionNamed(twoDashes))
+    return Fault(
+        name, value,
+        std::string("unknown option; write options with two dashes, as ").append(twoDashes));
+  return Fault(name, value, "unknown option");
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -107,8 +108,20 @@ struct UsageError {
 // or "--opt=VALUE"; in the first form an argument that starts with "--" is never taken as the
 // value (the value is then missing; "--field=--odd.csv" still works). Returns the first fault
 // found, scanning left to right, and after the scan the faults of the whole line (--batch
-// without --steps).
+// without --steps). A batch run's line with arguments passed on in `other` has its first fault
+// there, so it is returned without the faults of the whole line: the caller names that argument.
 std::variant<ParsedArgs, UsageError> ParseScenarioArgs(const std::vector<std::string>& args);
+
+// `value` as a message quotes it: in double quotes, with control bytes spelled out, so that the
+// message stays one line.
+std::string QuotedValue(std::string_view value);
+
+// The usage error for `arg`, an argument that no option took. `positional` tells that it is an
+// argument rather than an option: it came after "--", or it does not start with '-'.
+//   --bogus "1": unknown option; see --help
+//   -steps: unknown option; write options with two dashes, as --steps; see --help
+//   "foo": unexpected argument; every option starts with --; see --help
+UsageError UnknownArgument(std::string_view arg, bool positional);
 
 // The arguments that give `action` back when parsed: {"--flow", "swirl"}, {"--deposit",
 // "30,75"}, {"--diffusion", "0.0001"}, {"--paused"}. Numbers are written in the shortest form

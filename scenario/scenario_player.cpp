@@ -13,7 +13,7 @@ std::optional<std::string> LoadScenarioFields(const Scenario& scenario, Scenario
     if (load == nullptr) continue;
     std::vector<double> values;
     if (auto fault = ReadFieldCsvFile(load->path, StartupCells + 1, StartupCells + 1, values))
-      return FieldCsvMessage(load->path, *fault);
+      return "--field " + QuotedValue(load->path) + ": " + FieldCsvFault(*fault);
     out.fields.push_back(std::move(values));
   }
   return std::nullopt;

@@ -22,7 +22,8 @@ struct ScenarioRun {
 };
 
 // The values of every --field file of a scenario, in the order they appear, read and checked
-// before anything starts. On a fault, the message names the file, the line and the value.
+// before anything starts. On a fault, the message names the option and its file, then the line
+// and the value: --field "start.csv": line 3, value 7: "x" is not a number
 struct ScenarioFields {
   std::vector<std::vector<double>> fields;
 };

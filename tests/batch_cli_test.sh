@@ -27,7 +27,11 @@ while IFS='|' read -r args expect; do
   [ "$status" -eq 2 ] || fail "$args: exit status $status, expected 2 ($(head -3 err))"
   [ "$(wc -l <err)" -eq 1 ] || fail "$args: expected one line, got: $(cat err)"
   grep -qF -- "$expect" err || fail "$args: the line does not say '$expect': $(cat err)"
-  grep -q "see --help$" err || fail "$args: the line does not end in 'see --help': $(cat err)"
+  grep -q "^advection-diffusion: " err || fail "$args: the line does not start with the program's name: $(cat err)"
+  case $expect in
+    --field*) ! grep -q "see --help" err || fail "$args: a file's fault sends the user to --help: $(cat err)" ;;
+    *) grep -q "see --help$" err || fail "$args: the line does not end in 'see --help': $(cat err)" ;;
+  esac
   [ "$(ls | grep -cv '^\(out\|err\)$')" -eq 0 ] || fail "$args: wrote $(ls)"
 done <<'CASES'
 --batch --steps 10 --flow sideways|--flow "sideways"
@@ -40,15 +44,21 @@ done <<'CASES'
 --steps 10|--steps
 --batch|--batch
 --batch --steps ten|--steps "ten"
---batch --steps 10 --flwo swirl|flwo
---batch --steps 10 stray|stray
---batch --steps 10 --field missing.csv|missing.csv
---flwo swirl|flwo
+--batch --steps 10 --flwo swirl|--flwo: unknown option
+--batch --steps 10 stray|"stray": unexpected argument
+--batch --steps 10 --field missing.csv|--field "missing.csv": cannot be read (No such file or directory)
+--flwo swirl|--flwo: unknown option
+--bogus=1|--bogus "1": unknown option
+--batch -steps 5|-steps: unknown option; write options with two dashes, as --steps
+-steps 5|-steps: unknown option
+foo|"foo": unexpected argument
+-platform offscreen stray|"stray": unexpected argument
+--flow swirl -- x|"x": unexpected argument
 CASES
 cd .. || exit 1
 printf '0,1\n2,3\n' >small.csv
 run --batch --steps 5 --field small.csv >out 2>err
-[ $? -eq 2 ] && grep -q "small.csv: line 1" err || fail "a field file of the wrong shape: $(cat err)"
+[ $? -eq 2 ] && grep -q '^advection-diffusion: --field "small.csv": line 1' err || fail "a field file of the wrong shape: $(cat err)"
 echo "ok: every usage error is one line, exit status 2, and nothing is written"
 
 # --- a batch run and its files ---------------------------------------------------------------
@@ -111,31 +121,79 @@ run --batch --steps 50 --field huge.csv --scheme lax-wendroff --diffusion 0.01 -
 status=$?
 [ "$status" -eq 3 ] || fail "overflow: exit status $status, expected 3 ($(cat err))"
 grep -q "^advection-diffusion: step 1 at time 0 would overflow" err || fail "overflow message: $(cat err)"
-grep -q "Switch to Simple Upwind" err || fail "overflow advice: $(cat err)"
+grep -qF -- '--scheme upwind' err && grep -qF -- '--field "over/field-00.csv"' err ||
+  fail "overflow advice: $(cat err)"
 cmp -s huge.csv over/field-00.csv || fail "the field after an overflow is not the one before the failed step"
 echo "ok: an overflow stops the run with the field as it was, exit status 3"
 
-# --- an interrupt ----------------------------------------------------------------------------
-for signal in INT TERM; do
+# --- an interrupt, a hang-up and a kill ---------------------------------------------------------
+# Every file the record lists is whole, and the record lists every output whose files are all
+# there: the step, the time and the names of each.
+record_matches_files() {
+  local dir=$1 listed
+  listed=$(tail -n +3 "$dir/run.csv" | cut -d, -f3- | tr ',' '\n' | sort)
+  [ "$listed" = "$(ls "$dir" | grep -v '^run\.csv$' | sort)" ] ||
+    fail "$dir: the record lists $(echo $listed | head -c 300) but the folder holds $(ls "$dir" | head -20)"
+  for f in "$dir"/field-*.csv; do
+    [ "$(wc -l <"$f")" -eq 151 ] || fail "$dir: $f is not whole"
+  done
+}
+start_long_run() {
   # exec: the signal goes to the program itself, not to a shell that ignores it.
   (exec env -u DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$work" "$app" --batch --steps 100000000 \
-    --every 1000 --output "sig$signal" >out 2>err) &
+    --every 1000 --output "$1" >out 2>err) &
   pid=$!
-  for _ in $(seq 100); do [ -s "sig$signal/field-000000000.csv" ] && break; sleep 0.05; done
+  for _ in $(seq 100); do [ -s "$1/field-000000000.csv" ] && break; sleep 0.05; done
   sleep 0.3
+}
+for signal in INT TERM HUP; do
+  start_long_run "sig$signal"
   kill -"$signal" $pid
   for _ in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.05; done
   kill -0 $pid 2>/dev/null && { kill -KILL $pid; fail "SIG$signal did not end the run"; }
   wait $pid
   status=$?
-  want=$([ $signal = INT ] && echo 130 || echo 143)
+  want=$(( 128 + $(kill -l "$signal") ))
   [ "$status" -eq "$want" ] || fail "SIG$signal: exit status $status, expected $want ($(cat err))"
   [ -s "sig$signal/run.csv" ] || fail "SIG$signal: no run record"
   ls -a "sig$signal" | grep -vq '^\(\.\|\.\.\|run\.csv\|field-[0-9]*\.\(csv\|png\)\)$' &&
     fail "SIG$signal: left behind $(ls -a "sig$signal" | grep -v '^\(\.\|\.\.\|run\.csv\|field-[0-9]*\.\(csv\|png\)\)$')"
-  for f in "sig$signal"/field-*.csv; do
-    [ "$(wc -l <"$f")" -eq 151 ] || fail "SIG$signal: $f is not whole"
-  done
+  record_matches_files "sig$signal"
+  # The step it stopped at is written, and is the record's last line.
+  stopped=$(sed -n 's/^advection-diffusion: interrupted after step \([0-9]*\) of 100000000; the outputs of step \1 are written$/\1/p' err)
+  [ -n "$stopped" ] || fail "SIG$signal: $(cat err)"
+  last=$(tail -n 1 "sig$signal/run.csv")
+  [ "${last%%,*}" -eq "$stopped" ] && [ -s "sig$signal/$(printf 'field-%09d.csv' "$stopped")" ] ||
+    fail "SIG$signal: stopped after step $stopped, but the last output is: $last"
 done
-echo "ok: SIGINT and SIGTERM end the run with every file whole, exit status 130 and 143"
+echo "ok: SIGINT, SIGTERM and SIGHUP end the run with its last step written, exit status 130, 143 and 129"
+
+# SIGKILL gives the program no say: the record, written as the run goes, still lists exactly the
+# outputs that are whole.
+start_long_run sigKILL
+kill -KILL $pid
+wait $pid 2>/dev/null
+[ "$(wc -l <sigKILL/run.csv)" -ge 3 ] || fail "SIGKILL: the record lists no output: $(cat sigKILL/run.csv)"
+record_matches_files sigKILL
+# A temporary file a killed run left behind, as a kill in the middle of a write leaves one. A run
+# with --force into the folder removes it, as it removes the earlier run's files.
+touch sigKILL/.field-000001000.csv.999999999-0.part sigKILL/.notes.999999999-0.part sigKILL/notes.txt
+run --batch --steps 20 --every 10 --output sigKILL --force >out 2>err || fail "--force after a kill: $(cat err)"
+[ "$(ls -A sigKILL | tr '\n' ' ')" = ".notes.999999999-0.part field-00.csv field-00.png field-10.csv field-10.png field-20.csv field-20.png notes.txt run.csv " ] ||
+  fail "--force after a kill left: $(ls -A sigKILL | head -20)"
+echo "ok: SIGKILL leaves a record of the whole outputs, and --force clears what the killed run left"
+
+# --- --force replaces a whole run -------------------------------------------------------------
+run --batch --steps 100 --every 10 --slice 0,0,150,150 --output mixed >out 2>err || fail "first run: $(cat err)"
+touch mixed/field-15.csv mixed/mine.csv
+run --batch --steps 100 --every 25 --output mixed --force >out 2>err || fail "second run: $(cat err)"
+[ "$(ls mixed | tr '\n' ' ')" = "field-000.csv field-000.png field-025.csv field-025.png field-050.csv field-050.png field-075.csv field-075.png field-100.csv field-100.png field-15.csv mine.csv run.csv " ] ||
+  fail "--force left two runs in one folder: $(ls mixed | tr '\n' ' ')"
+# A record naming files outside the folder, or not of this program's naming, removes nothing.
+mkdir rogue && touch outside.csv rogue/keep.csv
+printf '# advection-diffusion\nstep,time,field_csv,field_png\n0,0,../outside.csv,keep.csv\n' >rogue/run.csv
+run --batch --steps 2 --output rogue --force >out 2>err || fail "run over a rogue record: $(cat err)"
+[ -e outside.csv ] && [ -e rogue/keep.csv ] || fail "a record's names removed files that are no output"
+echo "ok: --force leaves one run in its folder, removing only the earlier run's listed outputs"
+
 echo "batch command line: all checks passed"

@@ -15,7 +15,7 @@
 namespace {
 
 int Refuse(const std::string& line) {
-  std::fprintf(stderr, "%s\n", line.c_str());
+  std::fprintf(stderr, "%s\n", ProgramLine(line).c_str());
   return 2;
 }
 
@@ -29,12 +29,11 @@ int main(int argc, char** argv) {
   auto read = ParseScenarioArgs(args);
   if (const auto* fault = std::get_if<UsageError>(&read)) return Refuse(fault->message);
   const ParsedArgs& parsed = std::get<ParsedArgs>(read);
-  if (auto leftover =
-          parsed.batch.batch ? LeftoverError(parsed.other) : UnknownLongOption(parsed.other))
-    return Refuse(*leftover);
+  // In the window's line, Qt's own options and their values are passed over; anything else is
+  // refused here, before the window needs a display.
+  if (auto leftover = LeftoverError(parsed.other, !parsed.batch.batch)) return Refuse(*leftover);
   ScenarioFields fields;
-  if (auto fault = LoadScenarioFields(parsed.scenario, fields))
-    return Refuse(UsageLine("--field: " + *fault));
+  if (auto fault = LoadScenarioFields(parsed.scenario, fields)) return Refuse(*fault);
   if (parsed.batch.batch) return RunBatch(parsed, fields, RepeatCommand(parsed));
 
   // Without a reachable display Qt would abort; the guard turns that into one clear line and
@@ -47,7 +46,7 @@ int main(int argc, char** argv) {
   for (const QString& a : QCoreApplication::arguments().mid(1)) rest.push_back(a.toStdString());
   const auto again = ParseScenarioArgs(rest);
   if (const auto* left = std::get_if<ParsedArgs>(&again)) {
-    if (auto leftover = LeftoverError(left->other)) return Refuse(*leftover);
+    if (auto leftover = LeftoverError(left->other, false)) return Refuse(*leftover);
   }
   app.SetTitle(QString::fromUtf8(ApplicationTitle));
   QApplication::setApplicationName(QStringLiteral("advection-diffusion"));
