@@ -13,6 +13,7 @@ packages=(
   xvfb xdotool x11-utils valgrind
   clang-format-19
   gnuplot-nox
+  python3 python3-numpy python3-pandas
 )
 
 if [ "${1:-}" = "--list" ]; then

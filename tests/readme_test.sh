@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Runs the README's examples as a user would copy them: every block marked
+# `<!-- readme-test: sh -->` in a POSIX shell, with the built program on PATH under its own
+# name, then every block marked `<!-- readme-test: python -->` in the same folder. The window's
+# commands open on the offscreen platform and must still be running after two seconds.
+set -uo pipefail
+app=$1
+readme=$2
+
+fail() { echo "FAILED: $*"; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/bin" "$work/run"
+
+# The program under its own name. A batch run is the program itself; the window is started on
+# the offscreen platform and ended after two seconds, which it must outlive.
+cat >"$work/bin/advection-diffusion" <<WRAP
+#!/bin/sh
+for a in "\$@"; do [ "\$a" = --batch ] && exec env -u DISPLAY -u QT_QPA_PLATFORM "$app" "\$@"; done
+XDG_RUNTIME_DIR="$work" QT_QPA_PLATFORM=offscreen timeout 2 "$app" "\$@"
+status=\$?
+[ \$status -eq 124 ] || { echo "the window ended early with status \$status" >&2; exit 1; }
+WRAP
+chmod +x "$work/bin/advection-diffusion"
+
+# The blocks of one kind, each followed by a line holding only the marker of its end.
+blocks() {
+  awk -v kind="$1" '
+    $0 == "<!-- readme-test: " kind " -->" { want = 1; next }
+    want && /^```/ && !inside { inside = 1; next }
+    inside && /^```/ { inside = 0; want = 0; print "#--end--"; next }
+    inside { print }
+  ' "$readme"
+}
+
+count=0
+while IFS= read -r -d '' block; do
+  count=$((count + 1))
+  (cd "$work/run" && PATH="$work/bin:$PATH" sh -e -c "$block") >"$work/out" 2>&1 ||
+    fail "README shell block $count: $(tail -n 5 "$work/out")"
+done < <(blocks sh | awk '/^#--end--$/ { printf "%s%c", block, 0; block = ""; next } { block = block $0 "\n" }')
+[ "$count" -ge 1 ] || fail "no shell block is marked in the README"
+echo "ok: $count shell block(s) of the README ran"
+
+python=/usr/bin/python3
+[ -x "$python" ] || fail "$python is missing; scripts/setup.sh installs it"
+pcount=0
+while IFS= read -r -d '' block; do
+  pcount=$((pcount + 1))
+  (cd "$work/run" && "$python" -c "$block") >"$work/out" 2>&1 ||
+    fail "README Python block $pcount: $(tail -n 5 "$work/out")"
+  echo "python block $pcount printed: $(tail -n 1 "$work/out")"
+done < <(blocks python | awk '/^#--end--$/ { printf "%s%c", block, 0; block = ""; next } { block = block $0 "\n" }')
+[ "$pcount" -ge 1 ] || fail "no Python block is marked in the README"
+echo "README examples: all checks passed"
