@@ -1,7 +1,9 @@
-// The same scenario played by the window, through its handlers and ticks, and by the batch
-// runner on the model alone, must give the same field to the last bit, the same slices and
-// the same picture.
+// The scenario options as the main window plays them through its handlers: what the window shows
+// right after the play, and that the same scenario played by the window, through its handlers
+// and ticks, and by the batch runner on the model alone, gives the same field to the last bit,
+// the same slices and the same picture.
 #include <QTemporaryDir>
+#include <QTest>
 #include <cstring>
 #include <fstream>
 
@@ -15,7 +17,51 @@
 
 namespace {
 
-using ScenarioWindowTest = WindowTest;
+class ScenarioWindowTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    ASSERT_TRUE(dir_.isValid());
+  }
+
+  // A field file in the test's own folder: the start-up state's grid filled by FillRandom(seed).
+  std::string FieldFile(const char* name, unsigned seed) {
+    auto state = MakeStartedState();
+    FillRandom(*state, seed);
+    const std::string path = dir_.filePath(QString::fromUtf8(name)).toStdString();
+    std::ofstream(path, std::ios::binary) << FieldCsvText(*state);
+    return path;
+  }
+
+  // The command line's scenario options read as the program reads them, field files included.
+  static void Read(const std::vector<std::string>& args, Scenario& scenario,
+                   ScenarioFields& fields) {
+    const auto parsed = ParseScenarioArgs(args);
+    ASSERT_TRUE(std::holds_alternative<ParsedArgs>(parsed));
+    scenario = std::get<ParsedArgs>(parsed).scenario;
+    ASSERT_FALSE(LoadScenarioFields(scenario, fields).has_value());
+  }
+
+  // A main window started afresh, as the program starts one.
+  void FreshWindow() {
+    form.reset();
+    TApplication::Instance()->DestroyAdopted();
+    form = CreateForm1();
+  }
+
+  // The options played on a fresh main window.
+  void Play(const std::vector<std::string>& args) {
+    Scenario scenario;
+    ScenarioFields fields;
+    ASSERT_NO_FATAL_FAILURE(Read(args, scenario, fields));
+    FreshWindow();
+    form->PlayScenario(scenario, fields);
+  }
+
+  QColor Swatch() const { return form->BlobEg->palette().color(QPalette::Window); }
+
+  QTemporaryDir dir_;
+};
 
 // Temp over the used cells, bit for bit.
 bool SameTemp(const FieldState& a, const FieldState& b) {
@@ -27,6 +73,98 @@ bool SameTemp(const FieldState& a, const FieldState& b) {
 
 bool SameBits(double a, double b) {
   return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// --paused presses the Pause button as a click does: the run stops and the button offers Start.
+// A second press starts it again; an action after the press does not.
+TEST_F(ScenarioWindowTest, PausedPressesThePauseButton) {
+  const struct {
+    std::vector<std::string> args;
+    bool running;
+  } cases[] = {
+      {{"--paused"}, false},
+      // The slice's release starts the run again before the press.
+      {{"--deposit", "75,75", "--slice", "0,75,150,75", "--paused"}, false},
+      {{"--paused", "--flow", "swirl", "--blob-size", "small", "--deposit", "40,40"}, false},
+      {{"--paused", "--paused"}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    ASSERT_NO_FATAL_FAILURE(Play(c.args));
+    EXPECT_EQ(form->Timer1->isActive(), c.running);
+    EXPECT_EQ(form->BtnStartStop->text().toStdString(), c.running ? "Pause" : "Start");
+    const double time = S().Time;
+    Pump(30);
+    if (c.running)
+      EXPECT_GT(S().Time, time);
+    else
+      EXPECT_EQ(S().Time, time);
+  }
+}
+
+// A field file is on the view as soon as it is loaded: the picture of that field under the flow
+// of the moment, though nothing after it repaints, --paused included.
+TEST_F(ScenarioWindowTest, AFieldFileIsShownAtOnce) {
+  const unsigned seed = 11;
+  const std::string file = FieldFile("start.csv", seed);
+  const struct {
+    std::vector<std::string> args;
+    FlowPattern flow;
+  } cases[] = {
+      {{"--field", file}, FlowPattern::LeftToRight},
+      {{"--field", file, "--paused"}, FlowPattern::LeftToRight},
+      {{"--flow", "swirl", "--field", file, "--paused"}, FlowPattern::Swirl},
+      {{"--field", file, "--scheme", "lax-wendroff", "--diffusion", "0.002", "--blob-size", "large",
+        "--blob-temperature", "0.5"},
+       FlowPattern::LeftToRight},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    ASSERT_NO_FATAL_FAILURE(Play(c.args));
+    // Composed on the model alone: the start-up state holding the file's field, under the flow.
+    ScenarioRun held;
+    ApplyStartupValues(*held.state);
+    FillRandom(*held.state, seed);
+    held.state->ApplyFlowPattern(c.flow);
+    EXPECT_TRUE(form->FieldBitmap == FieldPictureOf(held)) << "the picture differs";
+    EXPECT_EQ(form->TempPntBox->Picture(), &form->FieldBitmap);
+    EXPECT_FALSE(form->TempPntBox->Line().has_value());
+  }
+}
+
+// --blob-temperature refreshes the swatch as a click on the scale does: its colour is the TColor
+// trunc(255 T), a red for any T from 0 to 1, and its size stays the blob size's.
+TEST_F(ScenarioWindowTest, BlobTemperatureRefreshesTheSwatch) {
+  const struct {
+    std::vector<std::string> args;
+    int red;
+    int side;
+  } cases[] = {
+      {{"--blob-temperature", "0"}, 0, 10},
+      {{"--blob-temperature", "0.25"}, 63, 10},
+      {{"--blob-temperature", "0.7"}, 178, 10},
+      {{"--blob-temperature", "0.999"}, 254, 10},
+      {{"--blob-size", "large", "--blob-temperature", "0.5"}, 127, 40},
+      {{"--blob-temperature", "1", "--paused", "--blob-temperature", "0.1"}, 25, 10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    ASSERT_NO_FATAL_FAILURE(Play(c.args));
+    EXPECT_EQ(Swatch(), QColor(c.red, 0, 0));
+    EXPECT_EQ(form->BlobEg->size(), QSize(c.side, c.side));
+  }
+
+  // The temperature a click on the scale at row y picks (y / height), given on the command line.
+  for (const int y : {0, 20, 32, 64}) {
+    SCOPED_TRACE(y);
+    FreshWindow();
+    QTest::mouseClick(form->BlobTempSc, Qt::LeftButton, {}, QPoint(40, y));
+    const double picked = S().BlobTemp;
+    const QColor clicked = Swatch();
+    ASSERT_NO_FATAL_FAILURE(Play(ScenarioActionArgs(SetBlobTemperature{picked})));
+    EXPECT_TRUE(SameBits(S().BlobTemp, picked));
+    EXPECT_EQ(Swatch(), clicked);
+  }
 }
 
 TEST_F(ScenarioWindowTest, TheWindowAndTheBatchRunnerAgreeBitForBit) {
