@@ -2,10 +2,13 @@
 // right after the play, and that the same scenario played by the window, through its handlers
 // and ticks, and by the batch runner on the model alone, gives the same field to the last bit,
 // the same slices and the same picture.
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 
 #include "batch/field_picture.h"
 #include "scenario/field_csv.h"
@@ -14,6 +17,7 @@
 #include "tests/sim_fixture.h"
 #include "tests/ui_test_support.h"
 #include "ui/Unit3.h"
+#include "ui/text_format.h"
 
 namespace {
 
@@ -73,6 +77,63 @@ bool SameTemp(const FieldState& a, const FieldState& b) {
 
 bool SameBits(double a, double b) {
   return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// The flow a scenario leaves the window on: its last flow, or the one the window starts with.
+FlowPattern LastFlow(const Scenario& scenario) {
+  FlowPattern flow = FlowPattern::LeftToRight;
+  for (const ScenarioAction& action : scenario.actions)
+    if (const auto* chosen = std::get_if<ChooseFlow>(&action)) flow = chosen->flow;
+  return flow;
+}
+
+// The field pictures the window may show right after the play. Every action that repaints the
+// view (a flow, a deposit, a field) composes the picture anew, and a slice's line joins it at the
+// view's next repaint. So it is the run's picture with every slice's line, or, until a repaint
+// follows the play, with the lines of the slices opened before the last repainting action.
+std::vector<QImage> PicturesAfterThePlay(const Scenario& scenario, const ScenarioFields& fields,
+                                         const ScenarioRun& run) {
+  const auto repaints = [](const ScenarioAction& a) {
+    return std::holds_alternative<ChooseFlow>(a) || std::holds_alternative<Deposit>(a) ||
+           std::holds_alternative<LoadField>(a);
+  };
+  const auto last = std::find_if(scenario.actions.rbegin(), scenario.actions.rend(), repaints);
+  Scenario painted;
+  painted.actions.assign(scenario.actions.begin(), last.base());
+  ScenarioRun lagging;
+  PlayScenario(painted, fields, lagging);
+  return {FieldPictureOf(run), FieldPictureOf(lagging)};
+}
+
+// What the window shows right after the play, before any tick, against the batch run of the same
+// scenario: the field picture, the swatch, the diffusion and flow labels, and the scheme and
+// blob-size choices.
+void ExpectShownAsTheRun(const TForm1& form, const Scenario& scenario, const ScenarioFields& fields,
+                         const ScenarioRun& run) {
+  const FieldState& batch = *run.state;
+  const std::vector<QImage> pictures = PicturesAfterThePlay(scenario, fields, run);
+  EXPECT_TRUE(form.FieldBitmap == pictures[0] || form.FieldBitmap == pictures[1])
+      << "the picture differs";
+  EXPECT_EQ(form.TempPntBox->Picture(), &form.FieldBitmap);
+
+  EXPECT_EQ(form.BlobEg->palette().color(QPalette::Window),
+            QColor(static_cast<int>(255 * batch.BlobTemp), 0, 0));
+  EXPECT_EQ(form.BlobEg->size(), QSize(2 * batch.BlobSz, 2 * batch.BlobSz));
+
+  EXPECT_EQ(form.DiffLabel->text().toStdString(), RealToText(batch.Diff).toStdString());
+  EXPECT_EQ(form.FlowLabel->text().toStdString(),
+            MakeStartedState()->ApplyFlowPattern(LastFlow(scenario)));
+
+  EXPECT_EQ(form.NSchemeGroup->ItemIndex(), run.scheme);
+  ASSERT_NE(form.NSchemeGroup->Item(run.scheme), nullptr);
+  EXPECT_TRUE(form.NSchemeGroup->Item(run.scheme)->isChecked());
+
+  const int sizeItem = static_cast<int>(
+      std::find(std::begin(BlobSizeOfItem), std::end(BlobSizeOfItem), batch.BlobSz) -
+      std::begin(BlobSizeOfItem));
+  EXPECT_EQ(form.RadioGroupBlobSz->ItemIndex(), sizeItem);
+  ASSERT_NE(form.RadioGroupBlobSz->Item(sizeItem), nullptr);
+  EXPECT_TRUE(form.RadioGroupBlobSz->Item(sizeItem)->isChecked());
 }
 
 // --paused presses the Pause button as a click does: the run stops and the button offers Start.
@@ -168,59 +229,61 @@ TEST_F(ScenarioWindowTest, BlobTemperatureRefreshesTheSwatch) {
 }
 
 TEST_F(ScenarioWindowTest, TheWindowAndTheBatchRunnerAgreeBitForBit) {
-  // A field file of distinct values, for the case that starts from one.
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  const std::string fieldFile = dir.filePath("start.csv").toStdString();
-  {
-    auto start = std::make_unique<FieldState>();
-    ApplyStartupValues(*start);
-    FillRandom(*start, 11);
-    std::ofstream(fieldFile, std::ios::binary) << FieldCsvText(*start);
-  }
+  // Field files of distinct values, for the cases that start from one.
+  const std::string fieldFile = FieldFile("start.csv", 11);
+  const std::string otherField = FieldFile("other.csv", 12);
   const struct Case {
     const char* name;
     std::vector<std::string> args;
     int ticks;
+    std::size_t slices;  // the slices it opens
   } cases[] = {
       {"swirl, Lax-Wendroff, a deposit and a slice",
        {"--flow", "swirl", "--scheme", "lax-wendroff", "--deposit", "40,75", "--slice",
         "0,75,150,75"},
-       300},
+       300,
+       1},
       {"left to right, upwind, diffusion, a large warm blob, two slices",
        {"--diffusion", "0.0005", "--blob-size", "large", "--blob-temperature", "0.7", "--deposit",
         "30,30", "--slice", "10,10,140,120", "--slice", "75,0,75,150"},
-       250},
+       250,
+       2},
       {"a field file under the wave, Lax-Wendroff, a corner deposit",
        {"--field", fieldFile, "--flow", "wave", "--scheme=lax-wendroff", "--deposit", "150,150",
         "--slice", "150,0,0,150"},
-       200},
+       200,
+       1},
       {"explode then implode, full diffusion, small blobs at the edges",
        {"--flow", "explode", "--flow", "implode", "--diffusion", "0.01", "--blob-size", "small",
         "--deposit", "0,0", "--deposit", "75,75", "--scheme", "lax-wendroff", "--scheme", "upwind"},
-       200},
+       200,
+       0},
       {"diagonal, then still, a cool blob, a field file after it",
        {"--flow", "diag-down", "--blob-temperature", "0.25", "--deposit", "20,100", "--field",
         fieldFile, "--deposit", "100,20", "--flow", "still", "--slice", "0,0,150,150"},
-       50},
+       50,
+       1},
+      {"two field files, each at its place: a deposit after the first that the second "
+       "overwrites, a slice and a swirl between them, a deposit after the second",
+       {"--field", fieldFile, "--blob-temperature", "0.4", "--deposit", "75,75", "--slice",
+        "0,30,150,30", "--flow", "swirl", "--field", otherField, "--deposit", "30,120", "--paused"},
+       150,
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto parsed = ParseScenarioArgs(c.args);
-    ASSERT_TRUE(std::holds_alternative<ParsedArgs>(parsed));
-    const Scenario& scenario = std::get<ParsedArgs>(parsed).scenario;
+    Scenario scenario;
     ScenarioFields fields;
-    ASSERT_FALSE(LoadScenarioFields(scenario, fields).has_value());
+    ASSERT_NO_FATAL_FAILURE(Read(c.args, scenario, fields));
 
-    form.reset();
-    TApplication::Instance()->DestroyAdopted();
-    form = CreateForm1();
+    FreshWindow();
     form->PlayScenario(scenario, fields);
-    form->Timer1->stop();
-    for (int k = 0; k < c.ticks; ++k) form->Timer1Timer();
-
     ScenarioRun run;
     PlayScenario(scenario, fields, run);
+    ExpectShownAsTheRun(*form, scenario, fields, run);
+
+    form->Timer1->stop();
+    for (int k = 0; k < c.ticks; ++k) form->Timer1Timer();
     for (int k = 0; k < c.ticks; ++k) StepRun(run);
 
     const FieldState& batch = *run.state;
@@ -230,7 +293,7 @@ TEST_F(ScenarioWindowTest, TheWindowAndTheBatchRunnerAgreeBitForBit) {
     EXPECT_TRUE(SameBits(S().BlobTemp, batch.BlobTemp));
     EXPECT_EQ(S().BlobSz, batch.BlobSz);
     EXPECT_EQ(form->NSchemeGroup->ItemIndex(), run.scheme);
-    ASSERT_GE(run.slices.size(), 0u);
+    ASSERT_EQ(run.slices.size(), c.slices);
     for (int k = 0; k < NSlices; ++k) {
       TSliceForm* window = form->Slices.At(k);
       ASSERT_EQ(window != nullptr, k < static_cast<int>(run.slices.size())) << "slot " << k;
