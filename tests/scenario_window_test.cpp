@@ -1,9 +1,14 @@
-// The same scenario played by the window, through its handlers and ticks, and by the batch
-// runner on the model alone, must give the same field to the last bit, the same slices and
-// the same picture.
+// The scenario options as the main window plays them through its handlers: what the window shows
+// right after the play, and that the same scenario played by the window, through its handlers
+// and ticks, and by the batch runner on the model alone, gives the same field to the last bit,
+// the same slices and the same picture.
+#include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 
 #include "batch/field_picture.h"
 #include "scenario/field_csv.h"
@@ -12,10 +17,55 @@
 #include "tests/sim_fixture.h"
 #include "tests/ui_test_support.h"
 #include "ui/Unit3.h"
+#include "ui/text_format.h"
 
 namespace {
 
-using ScenarioWindowTest = WindowTest;
+class ScenarioWindowTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    ASSERT_TRUE(dir_.isValid());
+  }
+
+  // A field file in the test's own folder: the start-up state's grid filled by FillRandom(seed).
+  std::string FieldFile(const char* name, unsigned seed) {
+    auto state = MakeStartedState();
+    FillRandom(*state, seed);
+    const std::string path = dir_.filePath(QString::fromUtf8(name)).toStdString();
+    std::ofstream(path, std::ios::binary) << FieldCsvText(*state);
+    return path;
+  }
+
+  // The command line's scenario options read as the program reads them, field files included.
+  static void Read(const std::vector<std::string>& args, Scenario& scenario,
+                   ScenarioFields& fields) {
+    const auto parsed = ParseScenarioArgs(args);
+    ASSERT_TRUE(std::holds_alternative<ParsedArgs>(parsed));
+    scenario = std::get<ParsedArgs>(parsed).scenario;
+    ASSERT_FALSE(LoadScenarioFields(scenario, fields).has_value());
+  }
+
+  // A main window started afresh, as the program starts one.
+  void FreshWindow() {
+    form.reset();
+    TApplication::Instance()->DestroyAdopted();
+    form = CreateForm1();
+  }
+
+  // The options played on a fresh main window.
+  void Play(const std::vector<std::string>& args) {
+    Scenario scenario;
+    ScenarioFields fields;
+    ASSERT_NO_FATAL_FAILURE(Read(args, scenario, fields));
+    FreshWindow();
+    form->PlayScenario(scenario, fields);
+  }
+
+  QColor Swatch() const { return form->BlobEg->palette().color(QPalette::Window); }
+
+  QTemporaryDir dir_;
+};
 
 // Temp over the used cells, bit for bit.
 bool SameTemp(const FieldState& a, const FieldState& b) {
@@ -29,60 +79,211 @@ bool SameBits(double a, double b) {
   return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-TEST_F(ScenarioWindowTest, TheWindowAndTheBatchRunnerAgreeBitForBit) {
-  // A field file of distinct values, for the case that starts from one.
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  const std::string fieldFile = dir.filePath("start.csv").toStdString();
-  {
-    auto start = std::make_unique<FieldState>();
-    ApplyStartupValues(*start);
-    FillRandom(*start, 11);
-    std::ofstream(fieldFile, std::ios::binary) << FieldCsvText(*start);
+// The flow a scenario leaves the window on: its last flow, or the one the window starts with.
+FlowPattern LastFlow(const Scenario& scenario) {
+  FlowPattern flow = FlowPattern::LeftToRight;
+  for (const ScenarioAction& action : scenario.actions)
+    if (const auto* chosen = std::get_if<ChooseFlow>(&action)) flow = chosen->flow;
+  return flow;
+}
+
+// The field pictures the window may show right after the play. Every action that repaints the
+// view (a flow, a deposit, a field) composes the picture anew, and a slice's line joins it at the
+// view's next repaint. So it is the run's picture with every slice's line, or, until a repaint
+// follows the play, with the lines of the slices opened before the last repainting action.
+std::vector<QImage> PicturesAfterThePlay(const Scenario& scenario, const ScenarioFields& fields,
+                                         const ScenarioRun& run) {
+  const auto repaints = [](const ScenarioAction& a) {
+    return std::holds_alternative<ChooseFlow>(a) || std::holds_alternative<Deposit>(a) ||
+           std::holds_alternative<LoadField>(a);
+  };
+  const auto last = std::find_if(scenario.actions.rbegin(), scenario.actions.rend(), repaints);
+  Scenario painted;
+  painted.actions.assign(scenario.actions.begin(), last.base());
+  ScenarioRun lagging;
+  PlayScenario(painted, fields, lagging);
+  return {FieldPictureOf(run), FieldPictureOf(lagging)};
+}
+
+// What the window shows right after the play, before any tick, against the batch run of the same
+// scenario: the field picture, the swatch, the diffusion and flow labels, and the scheme and
+// blob-size choices.
+void ExpectShownAsTheRun(const TForm1& form, const Scenario& scenario, const ScenarioFields& fields,
+                         const ScenarioRun& run) {
+  const FieldState& batch = *run.state;
+  const std::vector<QImage> pictures = PicturesAfterThePlay(scenario, fields, run);
+  EXPECT_TRUE(form.FieldBitmap == pictures[0] || form.FieldBitmap == pictures[1])
+      << "the picture differs";
+  EXPECT_EQ(form.TempPntBox->Picture(), &form.FieldBitmap);
+
+  EXPECT_EQ(form.BlobEg->palette().color(QPalette::Window),
+            QColor(static_cast<int>(255 * batch.BlobTemp), 0, 0));
+  EXPECT_EQ(form.BlobEg->size(), QSize(2 * batch.BlobSz, 2 * batch.BlobSz));
+
+  EXPECT_EQ(form.DiffLabel->text().toStdString(), RealToText(batch.Diff).toStdString());
+  EXPECT_EQ(form.FlowLabel->text().toStdString(),
+            MakeStartedState()->ApplyFlowPattern(LastFlow(scenario)));
+
+  EXPECT_EQ(form.NSchemeGroup->ItemIndex(), run.scheme);
+  ASSERT_NE(form.NSchemeGroup->Item(run.scheme), nullptr);
+  EXPECT_TRUE(form.NSchemeGroup->Item(run.scheme)->isChecked());
+
+  const int sizeItem = static_cast<int>(
+      std::find(std::begin(BlobSizeOfItem), std::end(BlobSizeOfItem), batch.BlobSz) -
+      std::begin(BlobSizeOfItem));
+  EXPECT_EQ(form.RadioGroupBlobSz->ItemIndex(), sizeItem);
+  ASSERT_NE(form.RadioGroupBlobSz->Item(sizeItem), nullptr);
+  EXPECT_TRUE(form.RadioGroupBlobSz->Item(sizeItem)->isChecked());
+}
+
+// --paused presses the Pause button as a click does: the run stops and the button offers Start.
+// A second press starts it again; an action after the press does not.
+TEST_F(ScenarioWindowTest, PausedPressesThePauseButton) {
+  const struct {
+    std::vector<std::string> args;
+    bool running;
+  } cases[] = {
+      {{"--paused"}, false},
+      // The slice's release starts the run again before the press.
+      {{"--deposit", "75,75", "--slice", "0,75,150,75", "--paused"}, false},
+      {{"--paused", "--flow", "swirl", "--blob-size", "small", "--deposit", "40,40"}, false},
+      {{"--paused", "--paused"}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    ASSERT_NO_FATAL_FAILURE(Play(c.args));
+    EXPECT_EQ(form->Timer1->isActive(), c.running);
+    EXPECT_EQ(form->BtnStartStop->text().toStdString(), c.running ? "Pause" : "Start");
+    const double time = S().Time;
+    Pump(30);
+    if (c.running)
+      EXPECT_GT(S().Time, time);
+    else
+      EXPECT_EQ(S().Time, time);
   }
+}
+
+// A field file is on the view as soon as it is loaded: the picture of that field under the flow
+// of the moment, though nothing after it repaints, --paused included.
+TEST_F(ScenarioWindowTest, AFieldFileIsShownAtOnce) {
+  const unsigned seed = 11;
+  const std::string file = FieldFile("start.csv", seed);
+  const struct {
+    std::vector<std::string> args;
+    FlowPattern flow;
+  } cases[] = {
+      {{"--field", file}, FlowPattern::LeftToRight},
+      {{"--field", file, "--paused"}, FlowPattern::LeftToRight},
+      {{"--flow", "swirl", "--field", file, "--paused"}, FlowPattern::Swirl},
+      {{"--field", file, "--scheme", "lax-wendroff", "--diffusion", "0.002", "--blob-size", "large",
+        "--blob-temperature", "0.5"},
+       FlowPattern::LeftToRight},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    ASSERT_NO_FATAL_FAILURE(Play(c.args));
+    // Composed on the model alone: the start-up state holding the file's field, under the flow.
+    ScenarioRun held;
+    ApplyStartupValues(*held.state);
+    FillRandom(*held.state, seed);
+    held.state->ApplyFlowPattern(c.flow);
+    EXPECT_TRUE(form->FieldBitmap == FieldPictureOf(held)) << "the picture differs";
+    EXPECT_EQ(form->TempPntBox->Picture(), &form->FieldBitmap);
+    EXPECT_FALSE(form->TempPntBox->Line().has_value());
+  }
+}
+
+// --blob-temperature refreshes the swatch as a click on the scale does: its colour is the TColor
+// trunc(255 T), a red for any T from 0 to 1, and its size stays the blob size's.
+TEST_F(ScenarioWindowTest, BlobTemperatureRefreshesTheSwatch) {
+  const struct {
+    std::vector<std::string> args;
+    int red;
+    int side;
+  } cases[] = {
+      {{"--blob-temperature", "0"}, 0, 10},
+      {{"--blob-temperature", "0.25"}, 63, 10},
+      {{"--blob-temperature", "0.7"}, 178, 10},
+      {{"--blob-temperature", "0.999"}, 254, 10},
+      {{"--blob-size", "large", "--blob-temperature", "0.5"}, 127, 40},
+      {{"--blob-temperature", "1", "--paused", "--blob-temperature", "0.1"}, 25, 10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    ASSERT_NO_FATAL_FAILURE(Play(c.args));
+    EXPECT_EQ(Swatch(), QColor(c.red, 0, 0));
+    EXPECT_EQ(form->BlobEg->size(), QSize(c.side, c.side));
+  }
+
+  // The temperature a click on the scale at row y picks (y / height), given on the command line.
+  for (const int y : {0, 20, 32, 64}) {
+    SCOPED_TRACE(y);
+    FreshWindow();
+    QTest::mouseClick(form->BlobTempSc, Qt::LeftButton, {}, QPoint(40, y));
+    const double picked = S().BlobTemp;
+    const QColor clicked = Swatch();
+    ASSERT_NO_FATAL_FAILURE(Play(ScenarioActionArgs(SetBlobTemperature{picked})));
+    EXPECT_TRUE(SameBits(S().BlobTemp, picked));
+    EXPECT_EQ(Swatch(), clicked);
+  }
+}
+
+TEST_F(ScenarioWindowTest, TheWindowAndTheBatchRunnerAgreeBitForBit) {
+  // Field files of distinct values, for the cases that start from one.
+  const std::string fieldFile = FieldFile("start.csv", 11);
+  const std::string otherField = FieldFile("other.csv", 12);
   const struct Case {
     const char* name;
     std::vector<std::string> args;
     int ticks;
+    std::size_t slices;  // the slices it opens
   } cases[] = {
       {"swirl, Lax-Wendroff, a deposit and a slice",
        {"--flow", "swirl", "--scheme", "lax-wendroff", "--deposit", "40,75", "--slice",
         "0,75,150,75"},
-       300},
+       300,
+       1},
       {"left to right, upwind, diffusion, a large warm blob, two slices",
        {"--diffusion", "0.0005", "--blob-size", "large", "--blob-temperature", "0.7", "--deposit",
         "30,30", "--slice", "10,10,140,120", "--slice", "75,0,75,150"},
-       250},
+       250,
+       2},
       {"a field file under the wave, Lax-Wendroff, a corner deposit",
        {"--field", fieldFile, "--flow", "wave", "--scheme=lax-wendroff", "--deposit", "150,150",
         "--slice", "150,0,0,150"},
-       200},
+       200,
+       1},
       {"explode then implode, full diffusion, small blobs at the edges",
        {"--flow", "explode", "--flow", "implode", "--diffusion", "0.01", "--blob-size", "small",
         "--deposit", "0,0", "--deposit", "75,75", "--scheme", "lax-wendroff", "--scheme", "upwind"},
-       200},
+       200,
+       0},
       {"diagonal, then still, a cool blob, a field file after it",
        {"--flow", "diag-down", "--blob-temperature", "0.25", "--deposit", "20,100", "--field",
         fieldFile, "--deposit", "100,20", "--flow", "still", "--slice", "0,0,150,150"},
-       50},
+       50,
+       1},
+      {"two field files, each at its place: a deposit after the first that the second "
+       "overwrites, a slice and a swirl between them, a deposit after the second",
+       {"--field", fieldFile, "--blob-temperature", "0.4", "--deposit", "75,75", "--slice",
+        "0,30,150,30", "--flow", "swirl", "--field", otherField, "--deposit", "30,120", "--paused"},
+       150,
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto parsed = ParseScenarioArgs(c.args);
-    ASSERT_TRUE(std::holds_alternative<ParsedArgs>(parsed));
-    const Scenario& scenario = std::get<ParsedArgs>(parsed).scenario;
+    Scenario scenario;
     ScenarioFields fields;
-    ASSERT_FALSE(LoadScenarioFields(scenario, fields).has_value());
+    ASSERT_NO_FATAL_FAILURE(Read(c.args, scenario, fields));
 
-    form.reset();
-    TApplication::Instance()->DestroyAdopted();
-    form = CreateForm1();
+    FreshWindow();
     form->PlayScenario(scenario, fields);
-    form->Timer1->stop();
-    for (int k = 0; k < c.ticks; ++k) form->Timer1Timer();
-
     ScenarioRun run;
     PlayScenario(scenario, fields, run);
+    ExpectShownAsTheRun(*form, scenario, fields, run);
+
+    form->Timer1->stop();
+    for (int k = 0; k < c.ticks; ++k) form->Timer1Timer();
     for (int k = 0; k < c.ticks; ++k) StepRun(run);
 
     const FieldState& batch = *run.state;
@@ -92,7 +293,7 @@ TEST_F(ScenarioWindowTest, TheWindowAndTheBatchRunnerAgreeBitForBit) {
     EXPECT_TRUE(SameBits(S().BlobTemp, batch.BlobTemp));
     EXPECT_EQ(S().BlobSz, batch.BlobSz);
     EXPECT_EQ(form->NSchemeGroup->ItemIndex(), run.scheme);
-    ASSERT_GE(run.slices.size(), 0u);
+    ASSERT_EQ(run.slices.size(), c.slices);
     for (int k = 0; k < NSlices; ++k) {
       TSliceForm* window = form->Slices.At(k);
       ASSERT_EQ(window != nullptr, k < static_cast<int>(run.slices.size())) << "slot " << k;
