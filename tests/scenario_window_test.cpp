@@ -87,33 +87,13 @@ FlowPattern LastFlow(const Scenario& scenario) {
   return flow;
 }
 
-// The field pictures the window may show right after the play. Every action that repaints the
-// view (a flow, a deposit, a field) composes the picture anew, and a slice's line joins it at the
-// view's next repaint. So it is the run's picture with every slice's line, or, until a repaint
-// follows the play, with the lines of the slices opened before the last repainting action.
-std::vector<QImage> PicturesAfterThePlay(const Scenario& scenario, const ScenarioFields& fields,
-                                         const ScenarioRun& run) {
-  const auto repaints = [](const ScenarioAction& a) {
-    return std::holds_alternative<ChooseFlow>(a) || std::holds_alternative<Deposit>(a) ||
-           std::holds_alternative<LoadField>(a);
-  };
-  const auto last = std::find_if(scenario.actions.rbegin(), scenario.actions.rend(), repaints);
-  Scenario painted;
-  painted.actions.assign(scenario.actions.begin(), last.base());
-  ScenarioRun lagging;
-  PlayScenario(painted, fields, lagging);
-  return {FieldPictureOf(run), FieldPictureOf(lagging)};
-}
-
 // What the window shows right after the play, before any tick, against the batch run of the same
 // scenario: the field picture, the swatch, the diffusion and flow labels, and the scheme and
 // blob-size choices.
-void ExpectShownAsTheRun(const TForm1& form, const Scenario& scenario, const ScenarioFields& fields,
-                         const ScenarioRun& run) {
+void ExpectShownAsTheRun(const TForm1& form, const Scenario& scenario, const ScenarioRun& run) {
   const FieldState& batch = *run.state;
-  const std::vector<QImage> pictures = PicturesAfterThePlay(scenario, fields, run);
-  EXPECT_TRUE(form.FieldBitmap == pictures[0] || form.FieldBitmap == pictures[1])
-      << "the picture differs";
+  // The play ends with a repaint, so every slice's line is on the picture at once.
+  EXPECT_TRUE(form.FieldBitmap == FieldPictureOf(run)) << "the picture differs";
   EXPECT_EQ(form.TempPntBox->Picture(), &form.FieldBitmap);
 
   EXPECT_EQ(form.BlobEg->palette().color(QPalette::Window),
@@ -280,7 +260,7 @@ TEST_F(ScenarioWindowTest, TheWindowAndTheBatchRunnerAgreeBitForBit) {
     form->PlayScenario(scenario, fields);
     ScenarioRun run;
     PlayScenario(scenario, fields, run);
-    ExpectShownAsTheRun(*form, scenario, fields, run);
+    ExpectShownAsTheRun(*form, scenario, run);
 
     form->Timer1->stop();
     for (int k = 0; k < c.ticks; ++k) form->Timer1Timer();
