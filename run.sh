@@ -5,4 +5,4 @@ cd "$(dirname "$0")"
 scripts/setup.sh
 cmake --preset release
 cmake --build --preset release -j "$(nproc)" --target advection-diffusion
-exec build/release/ui/advection-diffusion "$@"
+exec build/release/app/advection-diffusion "$@"

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "sim/upper_state.h"
+#include "cpu/upper_state.h"
 #include "slices/slice_table.h"
 
 QColor ToQColor(TColor colour) {

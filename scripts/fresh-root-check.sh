@@ -162,7 +162,7 @@ pid=$!
 seen=""
 for _ in $(seq 600); do
   kill -0 $pid 2>/dev/null || break
-  case $(readlink /proc/$pid/exe 2>/dev/null) in */ui/advection-diffusion) seen=1; break ;; esac
+  case $(readlink /proc/$pid/exe 2>/dev/null) in */app/advection-diffusion) seen=1; break ;; esac
   sleep 1
 done
 if [ -z "$seen" ]; then

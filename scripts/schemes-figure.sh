@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:-docs/schemes.png}
-app=build/release/ui/advection-diffusion
+app=build/release/app/advection-diffusion
 [ -x "$app" ] || { echo "no $app: build the program with ./run.sh first" >&2; exit 1; }
 command -v gnuplot >/dev/null || { echo "gnuplot is not installed (scripts/setup.sh)" >&2; exit 1; }
 

@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:-docs/screenshot.png}
 build=build/release
-app=$build/ui/advection-diffusion
+app=$build/app/advection-diffusion
 probe=$build/tests/screen_probe
 
 [ -x "$app" ] || { echo "no $app: build the program with ./run.sh first" >&2; exit 1; }

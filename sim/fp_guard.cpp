@@ -1,6 +1,6 @@
 #include "sim/fp_guard.h"
 
-#include "sim/upper_state.h"
+#include "cpu/upper_state.h"
 
 #if defined(__SSE2__)
 #include <xmmintrin.h>

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "batch/whole_file.h"
+#include "ui/whole_file.h"
 
 class QWidget;
 

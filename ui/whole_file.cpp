@@ -1,4 +1,4 @@
-#include "batch/whole_file.h"
+#include "ui/whole_file.h"
 
 #include <QSaveFile>
 #include <cerrno>

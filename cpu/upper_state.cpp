@@ -1,4 +1,4 @@
-#include "sim/upper_state.h"
+#include "cpu/upper_state.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 namespace {
