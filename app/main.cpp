@@ -41,13 +41,6 @@ int main(int argc, char** argv) {
   StartGuard guard(argc > 0 ? argv[0] : nullptr);
   TApplication app(argc, argv);
   guard.Done();
-  // Qt has taken its own options; anything else left is no option of this program's.
-  std::vector<std::string> rest;
-  for (const QString& a : QCoreApplication::arguments().mid(1)) rest.push_back(a.toStdString());
-  const auto again = ParseScenarioArgs(rest);
-  if (const auto* left = std::get_if<ParsedArgs>(&again)) {
-    if (auto leftover = LeftoverError(left->other, false)) return Refuse(*leftover);
-  }
   app.SetTitle(QString::fromUtf8(ApplicationTitle));
   QApplication::setApplicationName(QStringLiteral("advection-diffusion"));
   QGuiApplication::setDesktopFileName(QStringLiteral("advection-diffusion"));

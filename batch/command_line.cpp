@@ -15,8 +15,7 @@ QStringList ToQt(const std::vector<std::string>& args) {
   return list;
 }
 
-// Every option of the program, as --help lists them. The scenario parser reads their values;
-// here they only make the help text and keep QCommandLineParser from calling them unknown.
+// Every option of the program, from the parser's own table, as --help lists them.
 void AddOptions(QCommandLineParser& parser) {
   parser.setApplicationDescription(QStringLiteral(
       "Simulates a temperature field on the unit square carried by a flow and spread by "
@@ -26,42 +25,13 @@ void AddOptions(QCommandLineParser& parser) {
       "it runs without a display and writes the field, its picture and the slices as files."));
   parser.addHelpOption();
   parser.addVersionOption();
-  const struct {
-    const char* name;
-    const char* value;
-    const char* description;
-  } options[] = {
-      {"flow", "name",
-       "Choose the flow pattern: left-to-right, diag-down, explode, swirl, still, implode or "
-       "wave."},
-      {"scheme", "name", "Choose the scheme: upwind or lax-wendroff."},
-      {"diffusion", "D", "Set the diffusion: 0 to 0.01 in steps of 0.0001."},
-      {"blob-size", "size", "Choose the blob size: small, medium or large."},
-      {"blob-temperature", "T", "Set the blob temperature: 0 to 1."},
-      {"deposit", "X,Y",
-       "Deposit a blob at column X, row Y (0 to 150), as a left click does. "
-       "Repeatable."},
-      {"slice", "X0,Y0,X1,Y1",
-       "Open a slice from (X0, Y0) to (X1, Y1), as a right drag does. At most 4."},
-      {"field", "file.csv",
-       "Replace every cell of the field with the file's 151 lines of 151 comma-separated "
-       "numbers."},
-      {"paused", nullptr, "Window only: press Pause once."},
-      {"batch", nullptr, "Run without a window; needs --steps."},
-      {"steps", "N", "Batch only: take N steps (at least 1)."},
-      {"every", "K",
-       "Batch only: write outputs at step 0, every K steps and at step N (by "
-       "default only at step N)."},
-      {"output", "dir", "Batch only: the folder for the outputs (default: the current one)."},
-      {"force", nullptr, "Batch only: replace files of the same names in the output folder."},
-      {"quiet", nullptr, "Batch only: no progress line."},
-  };
-  for (const auto& o : options) {
-    if (o.value)
-      parser.addOption({QString::fromLatin1(o.name), QString::fromUtf8(o.description),
-                        QString::fromLatin1(o.value)});
+  for (const OptionInfo& o : ProgramOptions()) {
+    const QString name = QString::fromLatin1(o.name.substr(2).data(), o.name.size() - 2);
+    const QString help = QString::fromUtf8(o.help.data(), o.help.size());
+    if (o.form.empty())
+      parser.addOption({name, help});
     else
-      parser.addOption({QString::fromLatin1(o.name), QString::fromUtf8(o.description)});
+      parser.addOption({name, help, QString::fromLatin1(o.form.data(), o.form.size())});
   }
 }
 

@@ -27,8 +27,6 @@ constexpr double kStepTolerance = 1e-12;
 const std::string kDiffusionRule = "use a number from 0 to 0.01 in steps of 0.0001";
 const std::string kCellRule = "whole numbers from 0 to " + std::to_string(StartupCells);
 
-enum class Mode { Any, WindowOnly, BatchOnly };
-
 // The state of the scan: what was read so far.
 struct Scan {
   ParsedArgs parsed;
@@ -47,12 +45,10 @@ struct Scan {
 // Reads an option's value into the scan; returns what is wrong with it, if anything.
 using Reader = std::optional<std::string> (*)(Scan&, std::string_view);
 
+// An option as the scan reads it: what it is, and how its value is read.
 struct Option {
-  std::string_view name;  // with its "--"
-  bool takes_value;
-  Mode mode;
+  OptionInfo info;
   Reader read;
-  std::string_view form;  // the value as the usage writes it
 };
 
 template <std::size_t N>
@@ -191,26 +187,56 @@ std::optional<std::string> ReadQuiet(Scan& scan, std::string_view) {
 }
 
 constexpr Option kOptions[] = {
-    {"--flow", true, Mode::Any, ReadFlow, "NAME"},
-    {"--scheme", true, Mode::Any, ReadScheme, "upwind|lax-wendroff"},
-    {"--diffusion", true, Mode::Any, ReadDiffusion, "D"},
-    {"--blob-size", true, Mode::Any, ReadBlobSize, "small|medium|large"},
-    {"--blob-temperature", true, Mode::Any, ReadBlobTemperature, "T"},
-    {"--deposit", true, Mode::Any, ReadDeposit, "X,Y"},
-    {"--slice", true, Mode::Any, ReadSlice, "X0,Y0,X1,Y1"},
-    {"--field", true, Mode::Any, ReadField, "FILE"},
-    {"--paused", false, Mode::WindowOnly, ReadPaused, ""},
-    {"--batch", false, Mode::BatchOnly, ReadBatch, ""},
-    {"--steps", true, Mode::BatchOnly, ReadSteps, "N"},
-    {"--every", true, Mode::BatchOnly, ReadEvery, "K"},
-    {"--output", true, Mode::BatchOnly, ReadOutput, "DIR"},
-    {"--force", false, Mode::BatchOnly, ReadForce, ""},
-    {"--quiet", false, Mode::BatchOnly, ReadQuiet, ""},
+    {{"--flow", "NAME", OptionMode::Any,
+      "Choose the flow pattern: left-to-right, diag-down, explode, swirl, still, implode or "
+      "wave."},
+     ReadFlow},
+    {{"--scheme", "upwind|lax-wendroff", OptionMode::Any,
+      "Choose the scheme: upwind or lax-wendroff."},
+     ReadScheme},
+    {{"--diffusion", "D", OptionMode::Any, "Set the diffusion: 0 to 0.01 in steps of 0.0001."},
+     ReadDiffusion},
+    {{"--blob-size", "small|medium|large", OptionMode::Any,
+      "Choose the blob size: small, medium or large."},
+     ReadBlobSize},
+    {{"--blob-temperature", "T", OptionMode::Any, "Set the blob temperature: 0 to 1."},
+     ReadBlobTemperature},
+    {{"--deposit", "X,Y", OptionMode::Any,
+      "Deposit a blob at column X, row Y (0 to 150), as a left click does. Repeatable."},
+     ReadDeposit},
+    {{"--slice", "X0,Y0,X1,Y1", OptionMode::Any,
+      "Open a slice from (X0, Y0) to (X1, Y1), as a right drag does. At most 4."},
+     ReadSlice},
+    {{"--field", "FILE", OptionMode::Any,
+      "Replace every cell of the field with the file's 151 lines of 151 comma-separated "
+      "numbers."},
+     ReadField},
+    {{"--paused", "", OptionMode::WindowOnly, "Window only: press Pause once."}, ReadPaused},
+    {{"--batch", "", OptionMode::BatchOnly, "Run without a window; needs --steps."}, ReadBatch},
+    {{"--steps", "N", OptionMode::BatchOnly, "Batch only: take N steps (at least 1)."}, ReadSteps},
+    {{"--every", "K", OptionMode::BatchOnly,
+      "Batch only: write outputs at step 0, every K steps and at step N (by default only at "
+      "step N)."},
+     ReadEvery},
+    {{"--output", "DIR", OptionMode::BatchOnly,
+      "Batch only: the folder for the outputs (default: the current one)."},
+     ReadOutput},
+    {{"--force", "", OptionMode::BatchOnly,
+      "Batch only: replace files of the same names in the output folder, and remove the files "
+      "of the earlier run its run.csv lists."},
+     ReadForce},
+    {{"--quiet", "", OptionMode::BatchOnly, "Batch only: no progress line."}, ReadQuiet},
 };
+
+std::array<OptionInfo, std::size(kOptions)> MakeOptionInfos() {
+  std::array<OptionInfo, std::size(kOptions)> infos{};
+  for (std::size_t k = 0; k < infos.size(); ++k) infos[k] = kOptions[k].info;
+  return infos;
+}
 
 const Option* OptionNamed(std::string_view name) {
   for (const Option& o : kOptions)
-    if (o.name == name) return &o;
+    if (o.info.name == name) return &o;
   return nullptr;
 }
 
@@ -253,25 +279,30 @@ std::variant<ParsedArgs, UsageError> ParseScenarioArgs(const std::vector<std::st
     std::optional<std::string_view> value;
     if (equals != std::string_view::npos) value = arg.substr(equals + 1);
 
-    if (option->mode == Mode::WindowOnly && batch)
-      return Fault(option->name, value, "for the window only; not with --batch");
-    if (option->mode == Mode::BatchOnly && !batch)
-      return Fault(option->name, value, "for a batch run only; give --batch too");
-    if (!option->takes_value) {
-      if (value) return Fault(option->name, value, "takes no value");
+    const OptionInfo& info = option->info;
+    if (info.mode == OptionMode::WindowOnly && batch)
+      return Fault(info.name, value, "for the window only; not with --batch");
+    if (info.mode == OptionMode::BatchOnly && !batch)
+      return Fault(info.name, value, "for a batch run only; give --batch too");
+    if (info.form.empty()) {
+      if (value) return Fault(info.name, value, "takes no value");
     } else if (!value) {
       if (i + 1 == args.size() || std::string_view(args[i + 1]).rfind("--", 0) == 0)
-        return Fault(option->name, std::nullopt,
-                     "a value is missing; write " + std::string(option->name) + " " +
-                         std::string(option->form));
+        return Fault(
+            info.name, std::nullopt,
+            "a value is missing; write " + std::string(info.name) + " " + std::string(info.form));
       value = args[++i];
     }
-    if (auto fault = option->read(scan, value.value_or("")))
-      return Fault(option->name, value, *fault);
+    if (auto fault = option->read(scan, value.value_or(""))) return Fault(info.name, value, *fault);
   }
   if (batch && !scan.steps_given && scan.parsed.other.empty())
     return Fault("--batch", std::nullopt, "the number of steps is missing; give --steps N");
   return std::move(scan.parsed);
+}
+
+std::span<const OptionInfo> ProgramOptions() {
+  static const std::array<OptionInfo, std::size(kOptions)> infos = MakeOptionInfos();
+  return infos;
 }
 
 std::string QuotedValue(std::string_view value) {

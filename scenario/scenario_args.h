@@ -4,6 +4,7 @@
 // batch run. Independent of Qt and of any locale.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -93,6 +94,21 @@ struct ParsedArgs {
   BatchOptions batch;
   std::vector<std::string> other;
 };
+
+// Where an option may be given: anywhere, in the window's line only, or in a batch run's only.
+enum class OptionMode { Any, WindowOnly, BatchOnly };
+
+// One option of the program, as the parser reads it and as --help and the manual page show it.
+struct OptionInfo {
+  std::string_view name;  // with its "--"
+  std::string_view form;  // its value as the usage writes it, or "" for an option with none
+  OptionMode mode;
+  std::string_view help;  // one sentence or two for --help
+};
+
+// Every option this program reads from its command line, in the order --help lists them.
+// --help and --version are Qt's and not among them.
+std::span<const OptionInfo> ProgramOptions();
 
 // The first fault of a command line. `option` is the option as written without its value
 // ("--flow"); `value` is the value as given, empty when there is none. `message` is one line
