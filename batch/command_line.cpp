@@ -152,8 +152,8 @@ std::string RepeatCommand(const ParsedArgs& args) {
     words.push_back(std::to_string(args.batch.every));
   }
   if (!args.batch.output.empty()) {
-    words.push_back("--output");
-    words.push_back(args.batch.output);
+    for (std::string& w : JoinedIfDashed("--output", args.batch.output))
+      words.push_back(std::move(w));
   }
   if (args.batch.force) words.push_back("--force");
   if (args.batch.quiet) words.push_back("--quiet");

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,10 +58,16 @@ std::optional<FieldCsvError> ParseFieldCsv(std::string_view text, int rows, int 
 constexpr std::uintmax_t kMaxFieldCsvBytes = 16u << 20;
 
 // Reads the file at `path` in binary and parses it as ParseFieldCsv does. A file that cannot be
-// read, or is larger than kMaxFieldCsvBytes by its size (checked before reading), is refused
-// with line and column 0. FieldCsvMessage(path, error) is the text to show for a fault.
+// read, or is larger than kMaxFieldCsvBytes by its size (checked before reading) or by what the
+// reading yields (a file that grows meanwhile), is refused with line and column 0.
+// FieldCsvMessage(path, error) is the text to show for a fault.
 std::optional<FieldCsvError> ReadFieldCsvFile(const std::string& path, int rows, int columns,
                                               std::vector<double>& values);
+// The reading under ReadFieldCsvFile, once the file is measured (`measured` bytes) and open as
+// `in`: the text is read to its end in chunks, and refused as soon as it passes
+// kMaxFieldCsvBytes, whatever was measured.
+std::optional<FieldCsvError> ReadFieldCsvStream(std::istream& in, std::uintmax_t measured, int rows,
+                                                int columns, std::vector<double>& values);
 
 // One line naming the file and the fault, without a trailing newline, for example
 //   field.csv: line 3, value 7: "abc" is not a number

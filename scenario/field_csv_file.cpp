@@ -1,7 +1,8 @@
-// ReadFieldCsvFile and FieldCsvMessage: a field file from the disk, and the line that reports
-// what was wrong with it.
+// ReadFieldCsvFile, ReadFieldCsvStream and FieldCsvMessage: a field file from the disk, and the
+// line that reports what was wrong with it.
 #include "scenario/field_csv.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -24,9 +25,14 @@ std::optional<FieldCsvError> ReadFieldCsvFile(const std::string& path, int rows,
 
   std::ifstream in(path, std::ios::binary);
   if (!in) return FieldCsvError{0, 0, "cannot be opened"};
+  return ReadFieldCsvStream(in, size, rows, columns, values);
+}
+
+std::optional<FieldCsvError> ReadFieldCsvStream(std::istream& in, std::uintmax_t measured, int rows,
+                                                int columns, std::vector<double>& values) {
   // The size is checked again while reading: the file may have grown since it was measured.
   std::string text;
-  text.reserve(static_cast<std::size_t>(size));
+  text.reserve(static_cast<std::size_t>(std::min(measured, kMaxFieldCsvBytes)));
   char chunk[1 << 16];
   while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
     text.append(chunk, static_cast<std::size_t>(in.gcount()));

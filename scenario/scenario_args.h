@@ -140,9 +140,13 @@ std::string QuotedValue(std::string_view value);
 UsageError UnknownArgument(std::string_view arg, bool positional);
 
 // The arguments that give `action` back when parsed: {"--flow", "swirl"}, {"--deposit",
-// "30,75"}, {"--diffusion", "0.0001"}, {"--paused"}. Numbers are written in the shortest form
-// that reads back the same, with '.' as the decimal point.
+// "30,75"}, {"--diffusion", "0.0001"}, {"--paused"}, {"--field=--odd.csv"}. Numbers are written
+// in the shortest form that reads back the same, with '.' as the decimal point.
 std::vector<std::string> ScenarioActionArgs(const ScenarioAction& action);
+
+// An option and its value as arguments that read back as them: {option, value}, or
+// {"option=value"} when the value starts with "--".
+std::vector<std::string> JoinedIfDashed(const std::string& option, const std::string& value);
 
 // ScenarioActionArgs joined by single spaces, as a run record shows it: "--flow swirl". Values
 // are not quoted; a path with spaces needs quoting before it is given to a shell.

@@ -32,6 +32,12 @@ std::string Cells(std::initializer_list<int> cells) {
 
 }  // namespace
 
+std::vector<std::string> JoinedIfDashed(const std::string& option, const std::string& value) {
+  // As a separate argument, a value that starts with "--" would be read as the next option.
+  if (value.rfind("--", 0) == 0) return {option + "=" + value};
+  return {option, value};
+}
+
 std::vector<std::string> ScenarioActionArgs(const ScenarioAction& action) {
   return std::visit(
       [](const auto& a) -> std::vector<std::string> {
@@ -51,7 +57,7 @@ std::vector<std::string> ScenarioActionArgs(const ScenarioAction& action) {
         else if constexpr (std::is_same_v<A, Slice>)
           return {"--slice", Cells({a.x0, a.y0, a.x1, a.y1})};
         else if constexpr (std::is_same_v<A, LoadField>)
-          return {"--field", a.path};
+          return JoinedIfDashed("--field", a.path);
         else
           return {"--paused"};
       },

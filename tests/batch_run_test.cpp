@@ -56,4 +56,40 @@ TEST(RunBatch, EveryOutputIsTheStateOfItsStep) {
   }
 }
 
+// The record's time column holds each output's simulated time exactly, in the shortest text
+// that reads back as the same double: the model's time after that many steps, bit for bit.
+TEST(RunBatch, TheRecordHoldsEachOutputsExactTime) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::vector<std::string> args = {
+      "--batch",  "--steps",     "23",          "--every",
+      "4",        "--quiet",     "--output",    dir.path().toStdString(),
+      "--flow",   "swirl",       "--diffusion", "0.0037",
+      "--scheme", "lax-wendroff"};
+  const auto parsed = ParseScenarioArgs(args);
+  ASSERT_TRUE(std::holds_alternative<ParsedArgs>(parsed));
+  const ParsedArgs& batch = std::get<ParsedArgs>(parsed);
+  ASSERT_EQ(RunBatch(batch, ScenarioFields{}, "test"), BatchDone);
+
+  std::vector<std::string> expected;
+  ScenarioRun run;
+  PlayScenario(batch.scenario, ScenarioFields{}, run);
+  for (int step = 0; step <= 23; ++step) {
+    if (step % 4 == 0 || step == 23)
+      expected.push_back(std::to_string(step) + "," + ExactRealText(run.state->Time));
+    if (step < 23) StepRun(run);
+  }
+  std::vector<std::string> recorded;
+  const QList<QByteArray> lines =
+      QByteArray::fromStdString(Contents(QDir(dir.path()).filePath(QStringLiteral("run.csv"))))
+          .split('\n');
+  for (qsizetype i = 2; i < lines.size(); ++i) {
+    if (lines[i].isEmpty()) continue;
+    const QList<QByteArray> cells = lines[i].split(',');
+    ASSERT_GE(cells.size(), 2) << lines[i].toStdString();
+    recorded.push_back((cells[0] + ',' + cells[1]).toStdString());
+  }
+  EXPECT_EQ(recorded, expected);
+}
+
 }  // namespace
