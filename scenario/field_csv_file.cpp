@@ -3,6 +3,7 @@
 #include "scenario/field_csv.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -23,8 +24,12 @@ std::optional<FieldCsvError> ReadFieldCsvFile(const std::string& path, int rows,
   if (ec) return FieldCsvError{0, 0, "cannot be read (" + ec.message() + ")"};
   if (size > kMaxFieldCsvBytes) return FieldCsvError{0, 0, TooLarge()};
 
+  errno = 0;
   std::ifstream in(path, std::ios::binary);
-  if (!in) return FieldCsvError{0, 0, "cannot be opened"};
+  if (!in) {
+    const std::string reason = errno != 0 ? std::generic_category().message(errno) : "unknown";
+    return FieldCsvError{0, 0, "cannot be opened (" + reason + ")"};
+  }
   return ReadFieldCsvStream(in, size, rows, columns, values);
 }
 
