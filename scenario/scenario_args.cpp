@@ -19,7 +19,6 @@ namespace {
 double DiffusionOfPosition(int position) {
   return DiffusionAtBarPosition(position, DiffusionBarMaximum);
 }
-constexpr int kMaxDiffusionPosition = DiffusionBarMaximum;
 // How far a value may lie from a bar step and still be that step: far below the 0.0001 between
 // steps, far above the rounding of a decimal text.
 constexpr double kStepTolerance = 1e-12;
@@ -84,7 +83,7 @@ std::optional<std::string> ReadBlobSize(Scan& scan, std::string_view value) {
 std::optional<std::string> ReadDiffusion(Scan& scan, std::string_view value) {
   const std::optional<double> d = WholeFiniteDouble(value);
   if (!d) return "not a number; " + kDiffusionRule;
-  if (*d < -kStepTolerance || *d > DiffusionOfPosition(kMaxDiffusionPosition) + kStepTolerance)
+  if (*d < -kStepTolerance || *d > DiffusionOfPosition(DiffusionBarMaximum) + kStepTolerance)
     return "out of range; " + kDiffusionRule;
   const int position = static_cast<int>(std::lround(*d / DiffusionOfPosition(1)));
   if (std::fabs(DiffusionOfPosition(position) - *d) > kStepTolerance)

@@ -1,8 +1,5 @@
 #include "scenario/scenario_player.h"
 
-#include <type_traits>
-#include <variant>
-
 #include "scenario/field_csv.h"
 #include "sim/startup.h"
 
@@ -19,45 +16,43 @@ std::optional<std::string> LoadScenarioFields(const Scenario& scenario, Scenario
   return std::nullopt;
 }
 
-void PlayScenario(const Scenario& scenario, const ScenarioFields& fields, ScenarioRun& run) {
+namespace {
+
+// Each action's effect on the model: the same calls the window's handlers make on its state.
+struct ModelPlayer {
+  ScenarioRun& run;
   FieldState& s = *run.state;
-  ApplyStartupValues(s);
+
+  void Play(const ChooseFlow& a) { s.ApplyFlowPattern(a.flow); }
+  void Play(const ChooseScheme& a) { run.scheme = a.item; }
+  void Play(const SetDiffusionPosition& a) {
+    s.Diff = DiffusionAtBarPosition(a.position, DiffusionBarMaximum);
+  }
+  void Play(const ChooseBlobSize& a) { s.BlobSz = BlobSzForItem(a.item, s.BlobSz); }
+  void Play(const SetBlobTemperature& a) { s.BlobTemp = a.temperature; }
+  void Play(const Deposit& a) { s.DepositBlob(a.x, a.y); }
+  void Play(const Slice& a) {
+    SliceRecord r;
+    r.X0 = a.x0;
+    r.Y0 = a.y0;
+    r.X1 = a.x1;
+    r.Y1 = a.y1;
+    r.SliceNo = static_cast<int>(run.slices.size());
+    run.slices.push_back(r);
+  }
+  void Play(const LoadField&, const std::vector<double>& values) { SetTemp(s, values); }
+  void Play(const PressPause&) { run.paused = !run.paused; }
+};
+
+}  // namespace
+
+void PlayScenario(const Scenario& scenario, const ScenarioFields& fields, ScenarioRun& run) {
+  ApplyStartupValues(*run.state);
   run.scheme = SchemeSimpleUpwind;
   run.slices.clear();
   run.paused = false;
-  std::size_t nextField = 0;
-  for (const ScenarioAction& action : scenario.actions) {
-    std::visit(
-        [&](const auto& a) {
-          using A = std::decay_t<decltype(a)>;
-          if constexpr (std::is_same_v<A, ChooseFlow>) {
-            s.ApplyFlowPattern(a.flow);
-          } else if constexpr (std::is_same_v<A, ChooseScheme>) {
-            run.scheme = a.item;
-          } else if constexpr (std::is_same_v<A, SetDiffusionPosition>) {
-            s.Diff = DiffusionAtBarPosition(a.position, DiffusionBarMaximum);
-          } else if constexpr (std::is_same_v<A, ChooseBlobSize>) {
-            s.BlobSz = BlobSzForItem(a.item, s.BlobSz);
-          } else if constexpr (std::is_same_v<A, SetBlobTemperature>) {
-            s.BlobTemp = a.temperature;
-          } else if constexpr (std::is_same_v<A, Deposit>) {
-            s.DepositBlob(a.x, a.y);
-          } else if constexpr (std::is_same_v<A, Slice>) {
-            SliceRecord r;
-            r.X0 = a.x0;
-            r.Y0 = a.y0;
-            r.X1 = a.x1;
-            r.Y1 = a.y1;
-            r.SliceNo = static_cast<int>(run.slices.size());
-            run.slices.push_back(r);
-          } else if constexpr (std::is_same_v<A, LoadField>) {
-            SetTemp(s, fields.fields.at(nextField++));
-          } else if constexpr (std::is_same_v<A, PressPause>) {
-            run.paused = !run.paused;
-          }
-        },
-        action);
-  }
+  ModelPlayer player{run};
+  PlayActions(scenario, fields, player);
 }
 
 void StepRun(ScenarioRun& run) {

@@ -6,6 +6,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "scenario/scenario_args.h"
@@ -28,6 +30,26 @@ struct ScenarioFields {
   std::vector<std::vector<double>> fields;
 };
 std::optional<std::string> LoadScenarioFields(const Scenario& scenario, ScenarioFields& out);
+
+// Plays the actions of `scenario` in order on `player`, which has a Play for each kind of action:
+// Play(action), and for a LoadField Play(action, values) with the values of its file, taken in
+// order from `fields` as LoadScenarioFields read them. Both players go through here: the one
+// below on the model alone, and the main window's through its handlers. A new kind of action
+// needs a Play in each, and the compiler names the one that is missing.
+template <typename Player>
+void PlayActions(const Scenario& scenario, const ScenarioFields& fields, Player& player) {
+  std::size_t nextField = 0;
+  for (const ScenarioAction& action : scenario.actions) {
+    std::visit(
+        [&](const auto& a) {
+          if constexpr (std::is_same_v<std::decay_t<decltype(a)>, LoadField>)
+            player.Play(a, fields.fields.at(nextField++));
+          else
+            player.Play(a);
+        },
+        action);
+  }
+}
 
 // Brings `run` to the window's start-up state and plays every action on it in order; `fields`
 // holds the scenario's field files as LoadScenarioFields read them.

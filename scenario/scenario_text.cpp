@@ -1,5 +1,7 @@
 // The options that give each action back: what a run record writes so that the run can be
 // repeated.
+#include <charconv>
+#include <cmath>
 #include <initializer_list>
 #include <string>
 #include <type_traits>
@@ -8,17 +10,28 @@
 
 #include "scenario/scenario_args.h"
 #include "scenario/scenario_values.h"
+#include "sim/startup.h"
 #include "slices/slice_text.h"
 
 namespace {
 
-// Diff of a bar position, position / 10000, written from the integer so that it reads as the
-// bar's step it is: 0, 0.0001, 0.0025, 0.01.
+// Diff at a bar position, written as the bar's step it is (0, 0.0001, 0.0025, 0.01): the bar's
+// value rounded to the decimals of one step, which reads back as the same position.
 std::string DiffusionText(int position) {
-  if (position == 0) return "0";
-  std::string fraction = std::to_string(10000 + position % 10000).substr(1);
-  while (fraction.back() == '0') fraction.pop_back();
-  return std::to_string(position / 10000).append(".").append(fraction);
+  const double step = DiffusionAtBarPosition(1, DiffusionBarMaximum);
+  const int decimals = static_cast<int>(std::ceil(-std::log10(step) - 1e-9));
+  char text[32];
+  const auto end =
+      std::to_chars(text, text + sizeof text, DiffusionAtBarPosition(position, DiffusionBarMaximum),
+                    std::chars_format::fixed, decimals)
+          .ptr;
+  std::string written(text, end);
+  // Trailing zeros go, and the point with them when nothing follows it.
+  if (written.find('.') != std::string::npos) {
+    while (written.back() == '0') written.pop_back();
+    if (written.back() == '.') written.pop_back();
+  }
+  return written;
 }
 
 std::string Cells(std::initializer_list<int> cells) {

@@ -99,13 +99,13 @@ void TForm1::ConnectHandlers() {
 }
 
 void TForm1::FormCreate() {
+  // The model's start-up, as a batch run starts: the grid, the blob settings the design selects,
+  // no diffusion, time 0, the reset grids and the left-to-right flow. The widgets then show it.
   FieldState& s = *State;
-  SetStartupGrid(s);
+  ApplyStartupValues(s);
 
   ScaleBitmap = CreatePicture(BlobTempSc->width(), BlobTempSc->height());
   BlobTempSc->ShowPicture(&ScaleBitmap);
-
-  s.BlobTemp = StartupBlobTemp;
   RadioGroupBlobSzClick();
 
   TempPntBox->resize(TempPntBox->width(), s.NX + 1);
@@ -117,8 +117,6 @@ void TForm1::FormCreate() {
   TempPntBox->ShowPicture(&FieldBitmap);
 
   ScrollBarDiffChange();
-  s.Time = 0.0;
-  s.ResetFields();
   LeftToRight1Click();
   Timer1->start();
 }

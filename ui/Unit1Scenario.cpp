@@ -3,8 +3,6 @@
 // clicks would leave it.
 #include <QAbstractButton>
 #include <QAction>
-#include <type_traits>
-#include <variant>
 
 #include "scenario/field_csv.h"
 #include "ui/Unit1.h"
@@ -31,40 +29,42 @@ QAction* FlowCommand(TForm1& form, FlowPattern flow) {
   return nullptr;
 }
 
+// Each action through the control or handler the user's own click would reach.
+struct WindowPlayer {
+  TForm1& form;
+
+  void Play(const ChooseFlow& a) {
+    if (QAction* command = FlowCommand(form, a.flow)) command->trigger();
+  }
+  void Play(const ChooseScheme& a) {
+    if (QAbstractButton* item = form.NSchemeGroup->Item(a.item)) item->click();
+  }
+  void Play(const SetDiffusionPosition& a) { form.ScrollBarDiff->setValue(a.position); }
+  void Play(const ChooseBlobSize& a) {
+    if (QAbstractButton* item = form.RadioGroupBlobSz->Item(a.item)) item->click();
+  }
+  void Play(const SetBlobTemperature& a) {
+    // As a click on the scale does: the temperature, then the swatch.
+    form.State->BlobTemp = a.temperature;
+    form.RadioGroupBlobSzClick();
+  }
+  void Play(const Deposit& a) { form.TempPntBoxMouseDown(Qt::LeftButton, a.x, a.y); }
+  void Play(const Slice& a) {
+    form.TempPntBoxMouseDown(Qt::RightButton, a.x0, a.y0);
+    form.TempPntBoxMouseUp(Qt::RightButton, a.x1, a.y1);
+  }
+  void Play(const LoadField&, const std::vector<double>& values) {
+    SetTemp(*form.State, values);
+    form.FormPaint();
+  }
+  void Play(const PressPause&) { form.BtnStartStopClick(); }
+};
+
 }  // namespace
 
 void TForm1::PlayScenario(const Scenario& scenario, const ScenarioFields& fields) {
-  std::size_t nextField = 0;
-  for (const ScenarioAction& action : scenario.actions) {
-    std::visit(
-        [&](const auto& a) {
-          using A = std::decay_t<decltype(a)>;
-          if constexpr (std::is_same_v<A, ChooseFlow>) {
-            if (QAction* command = FlowCommand(*this, a.flow)) command->trigger();
-          } else if constexpr (std::is_same_v<A, ChooseScheme>) {
-            if (QAbstractButton* item = NSchemeGroup->Item(a.item)) item->click();
-          } else if constexpr (std::is_same_v<A, SetDiffusionPosition>) {
-            ScrollBarDiff->setValue(a.position);
-          } else if constexpr (std::is_same_v<A, ChooseBlobSize>) {
-            if (QAbstractButton* item = RadioGroupBlobSz->Item(a.item)) item->click();
-          } else if constexpr (std::is_same_v<A, SetBlobTemperature>) {
-            // As a click on the scale does: the temperature, then the swatch.
-            State->BlobTemp = a.temperature;
-            RadioGroupBlobSzClick();
-          } else if constexpr (std::is_same_v<A, Deposit>) {
-            TempPntBoxMouseDown(Qt::LeftButton, a.x, a.y);
-          } else if constexpr (std::is_same_v<A, Slice>) {
-            TempPntBoxMouseDown(Qt::RightButton, a.x0, a.y0);
-            TempPntBoxMouseUp(Qt::RightButton, a.x1, a.y1);
-          } else if constexpr (std::is_same_v<A, LoadField>) {
-            SetTemp(*State, fields.fields.at(nextField++));
-            FormPaint();
-          } else if constexpr (std::is_same_v<A, PressPause>) {
-            BtnStartStopClick();
-          }
-        },
-        action);
-  }
+  WindowPlayer player{*this};
+  PlayActions(scenario, fields, player);
   // A slice's line and chart appear at the paint after its release, which the window's next
   // tick would bring; the played scenario is shown at once, even when it leaves the run paused.
   // Painting again without a step gives the same picture.
