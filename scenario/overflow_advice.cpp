@@ -8,8 +8,10 @@ std::string OverflowAdvice(int scheme) {
   return scheme == SchemeLaxWendroff
              ? "The Lax-Wendroff scheme has become unstable and the temperature has "
                "grown too large to represent, so the run has been paused. The field "
-               "is as it was before the failed step.\n\nSwitch to Simple Upwind "
-               "and set the diffusion to 0, then press Start."
+               "is as it was before the failed step. The scheme corrects each axis on its "
+               "own, so under a flow that moves along both axes some waves grow by up to "
+               "about 3 % a step.\n\nSwitch to Simple Upwind and set the diffusion to 0, "
+               "then press Start."
              : "The temperature has grown too large to represent, so the run has "
                "been paused. The field is as it was before the failed step.\n\n"
                "Set the diffusion to 0 or deposit cooler fluid over the hottest "
@@ -19,8 +21,9 @@ std::string OverflowAdvice(int scheme) {
 std::string BatchOverflowAdvice(int scheme, const std::string& lastField) {
   return scheme == SchemeLaxWendroff
              ? "The Lax-Wendroff scheme has become unstable: it corrects each axis on its own, "
-               "so under a flow that moves along both axes some waves grow a little at every "
-               "step. Run again with --scheme upwind, or go on from the last field with --field " +
+               "so under a flow that moves along both axes some waves grow by up to about 3 % "
+               "a step. Run again with --scheme upwind, or go on from the last field with "
+               "--field " +
                    lastField + " --scheme upwind."
              : "The temperature has grown too large to represent. Run again with --diffusion 0 "
                "or cooler values, or go on from the last field with --field " +
