@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <type_traits>
 
 #include "batch/batch_files.h"
 #include "batch/output_writer.h"
@@ -86,13 +87,36 @@ QByteArray RecordHead(const std::string& commandLine, int slices) {
   return head + '\n';
 }
 
+// The model's player, noting what a session's actions change of the picture besides the field:
+// the flow's arrows and the open slices. The next output carries those along.
+struct BatchPlayer {
+  ModelPlayer model;
+  bool flowChanged = false;
+  bool slicesChanged = false;
+
+  template <typename Action>
+  void Play(const Action& a) {
+    model.Play(a);
+    if constexpr (std::is_same_v<Action, ChooseFlow>) flowChanged = true;
+    if constexpr (std::is_same_v<Action, Slice> || std::is_same_v<Action, CloseSlice>)
+      slicesChanged = true;
+  }
+  void Play(const LoadField& a, const std::vector<double>& values) { model.Play(a, values); }
+};
+
 // The output of the run's present state, queued on `writer`: a copy of the field and its time,
-// taken between two steps, in a snapshot whose storage the writer is done with.
-bool PushOutput(OutputWriter& writer, const ScenarioRun& run, int step) {
+// taken between two steps, and of whatever else of the picture changed since the last output,
+// in a snapshot whose storage the writer is done with.
+bool PushOutput(OutputWriter& writer, const ScenarioRun& run, BatchPlayer& changes, int step) {
   OutputSnapshot snapshot = writer.Spare();
   snapshot.step = step;
   snapshot.time = run.state->Time;
   UsedTempInto(*run.state, snapshot.temp);
+  snapshot.flowChanged = changes.flowChanged;
+  if (changes.flowChanged) UsedVelocityInto(*run.state, snapshot.velocity);
+  snapshot.slicesChanged = changes.slicesChanged;
+  if (changes.slicesChanged) snapshot.slices = run.slices;
+  changes.flowChanged = changes.slicesChanged = false;
   return writer.Push(std::move(snapshot));
 }
 
@@ -100,9 +124,11 @@ bool PushOutput(OutputWriter& writer, const ScenarioRun& run, int step) {
 
 int RunBatch(const ParsedArgs& args, const ScenarioFields& fields, const std::string& commandLine) {
   ScenarioRun run;
-  PlayScenario(args.scenario, fields, run);
+  ScenarioCursor cursor = PlayScenario(args.scenario, fields, run);
+  BatchPlayer player{ModelPlayer(run)};
   const BatchOptions& options = args.batch;
-  const int slices = static_cast<int>(run.slices.size());
+  // Every slot the session's slices take, closed ones included, has its column in the record.
+  const int slices = SlotsUsed(args.scenario);
   const QString folder =
       options.output.empty() ? QStringLiteral(".") : QString::fromStdString(options.output);
 
@@ -129,12 +155,13 @@ int RunBatch(const ParsedArgs& args, const ScenarioFields& fields, const std::st
   }
 
   StopSignals stopOnSignal;
-  OutputWriter writer(folder, options.steps, run, RecordHead(commandLine, slices));
+  OutputWriter writer(folder, options.steps, slices, run, RecordHead(commandLine, slices));
   Progress progress(options.steps, !options.quiet && isatty(STDERR_FILENO) != 0);
   // The outputs of the present state after `step` steps, unless an output step has written
   // them already.
   auto output = [&](int step) {
-    return !IsOutputStep(step, options.steps, options.every) || PushOutput(writer, run, step);
+    return !IsOutputStep(step, options.steps, options.every) ||
+           PushOutput(writer, run, player, step);
   };
   int status = output(0) ? BatchDone : BatchWriteFailed;
   int done = 0;
@@ -142,7 +169,7 @@ int RunBatch(const ParsedArgs& args, const ScenarioFields& fields, const std::st
     if (stopSignal != 0) {
       // A stopped run keeps its last state, from which --field can go on.
       status = BatchInterrupted + stopSignal;
-      if (!IsOutputStep(done, options.steps, options.every)) PushOutput(writer, run, done);
+      if (!IsOutputStep(done, options.steps, options.every)) PushOutput(writer, run, player, done);
       break;
     }
     try {
@@ -150,7 +177,7 @@ int RunBatch(const ParsedArgs& args, const ScenarioFields& fields, const std::st
     } catch (const StepOverflowError&) {
       // The field is as it was before the failed step: its outputs are written, unless they
       // already were.
-      if (IsOutputStep(done, options.steps, options.every) || PushOutput(writer, run, done))
+      if (IsOutputStep(done, options.steps, options.every) || PushOutput(writer, run, player, done))
         status = BatchOverflow;
       else
         status = BatchWriteFailed;
@@ -158,6 +185,9 @@ int RunBatch(const ParsedArgs& args, const ScenarioFields& fields, const std::st
     }
     ++done;
     progress.At(done);
+    // A session's actions due at this step come before its outputs, as the window applies them
+    // when the step's tick is done.
+    if (cursor.Pending()) cursor.PlayDue(done, player);
     if (!output(done)) status = BatchWriteFailed;
   }
   progress.End();

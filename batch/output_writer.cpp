@@ -13,8 +13,9 @@ namespace {
 constexpr std::size_t kQueued = 4;
 }  // namespace
 
-OutputWriter::OutputWriter(QString folder, int steps, const ScenarioRun& run, QByteArray recordHead)
-    : folder_(std::move(folder)), steps_(steps), slices_(static_cast<int>(run.slices.size())) {
+OutputWriter::OutputWriter(QString folder, int steps, int sliceSlots, const ScenarioRun& run,
+                           QByteArray recordHead)
+    : folder_(std::move(folder)), steps_(steps), slices_(sliceSlots) {
   const QString name = QLatin1String(RunRecordName);
   Put(name, record_.Start(QDir(folder_).filePath(name), recordHead.constData(), recordHead.size()));
   frame_.state = std::make_unique<FieldState>(*run.state);
@@ -100,20 +101,27 @@ bool OutputWriter::WriteOne(const OutputSnapshot& s, Scratch& scratch) {
   FieldState& field = *frame_.state;
   SetTemp(field, s.temp);
   field.Time = s.time;
+  if (s.flowChanged) SetUsedVelocity(field, s.velocity);
+  if (s.slicesChanged) frame_.slices = s.slices;
   FieldCsvTextInto(s.temp.data(), field.NY + 1, field.NX + 1, scratch.text);
   if (!write(names.fieldCsv, scratch.text)) return false;
   PaintFieldPicture(frame_, scratch.picture);
   const std::string& png = scratch.png.Encode(scratch.picture);
   if (png.empty()) return Put(names.fieldPng, QStringLiteral("the picture could not be encoded"));
   if (!write(names.fieldPng, png)) return false;
-  for (std::size_t k = 0; k < frame_.slices.size() && k < names.sliceCsv.size(); ++k) {
-    const std::string table = SliceTableText(SampleSlice(frame_.slices[k], field), ',');
-    if (!write(names.sliceCsv[k], table)) return false;
+  // A slot with no open slice at this step has no file, and an empty cell in the record.
+  std::vector<QString> written(names.sliceCsv.size());
+  for (const SliceRecord& slice : frame_.slices) {
+    const auto slot = static_cast<std::size_t>(slice.SliceNo);
+    if (slot >= names.sliceCsv.size()) continue;
+    const std::string table = SliceTableText(SampleSlice(slice, field), ',');
+    if (!write(names.sliceCsv[slot], table)) return false;
+    written[slot] = names.sliceCsv[slot];
   }
   QByteArray line = QByteArray::number(s.step) + ',' +
                     QByteArray::fromStdString(ExactRealText(s.time)) + ',' +
                     names.fieldCsv.toUtf8() + ',' + names.fieldPng.toUtf8();
-  for (const QString& slice : names.sliceCsv) line += ',' + slice.toUtf8();
+  for (const QString& slice : written) line += ',' + slice.toUtf8();
   line += '\n';
   return Put(QLatin1String(RunRecordName), record_.Append(line.constData(), line.size()));
 }

@@ -15,21 +15,29 @@
 #include "batch/rename_file.h"
 #include "scenario/scenario_player.h"
 
-// What the stepping thread copies for one output step: the field as it was at that step. The
-// rest of an output (the arrows, the slices) does not change while a batch run steps.
+// What the stepping thread copies for one output step: the field as it was at that step, and
+// whatever else of the picture a session's actions changed since the last output: the flow's
+// arrows and the open slices. Without such actions only the field changes as a run steps.
 struct OutputSnapshot {
   int step = 0;
   double time = 0.0;
   std::vector<double> temp;  // Temp's used cells, row-major
+  // Plain flags beside the vectors: GCC 12 and 14 warn falsely (-Wmaybe-uninitialized) about
+  // an optional vector moved through the queue.
+  bool flowChanged = false;
+  std::vector<double> velocity;  // with flowChanged: VelX's used cells, then VelY's
+  bool slicesChanged = false;
+  std::vector<SliceRecord> slices;  // with slicesChanged: the open slices, as ScenarioRun has them
 };
 
 class OutputWriter {
  public:
-  // Writes into `folder` the outputs of a run of `steps` steps of `run`, as it is now apart from
-  // its field and time, which each output brings. The run record is written at once with
-  // `recordHead` alone, and gets a line per output as soon as that output's files are whole: a
-  // run that is killed leaves a record of exactly the outputs it wrote.
-  OutputWriter(QString folder, int steps, const ScenarioRun& run, QByteArray recordHead);
+  // Writes into `folder` the outputs of a run of `steps` steps of `run`, whose slices take
+  // `sliceSlots` slots in all, as it is now apart from what each output brings. The run record is
+  // written at once with `recordHead` alone, and gets a line per output as soon as that output's
+  // files are whole: a run that is killed leaves a record of exactly the outputs it wrote.
+  OutputWriter(QString folder, int steps, int sliceSlots, const ScenarioRun& run,
+               QByteArray recordHead);
   ~OutputWriter();
   OutputWriter(const OutputWriter&) = delete;
   OutputWriter& operator=(const OutputWriter&) = delete;

@@ -52,3 +52,21 @@ void SetTemp(FieldState& s, const std::vector<double>& values) {
   for (std::size_t r = 0; r < rows; ++r)
     for (std::size_t c = 0; c < columns; ++c) s.Temp[r][c] = values[r * columns + c];
 }
+
+void UsedVelocityInto(const FieldState& s, std::vector<double>& values) {
+  values.clear();
+  values.reserve(2 * static_cast<std::size_t>(s.NY + 1) * static_cast<std::size_t>(s.NX + 1));
+  for (const FieldGrid* grid : {&s.VelX, &s.VelY})
+    for (int r = 0; r <= s.NY; ++r)
+      values.insert(values.end(), (*grid)[r].begin(), (*grid)[r].begin() + s.NX + 1);
+}
+
+void SetUsedVelocity(FieldState& s, const std::vector<double>& values) {
+  const auto row = static_cast<std::size_t>(s.NX + 1);
+  if (values.size() != 2 * row * static_cast<std::size_t>(s.NY + 1))
+    throw std::invalid_argument("SetUsedVelocity: not the used cells of both grids");
+  auto from = values.begin();
+  for (FieldGrid* grid : {&s.VelX, &s.VelY})
+    for (int r = 0; r <= s.NY; ++r, from += static_cast<std::ptrdiff_t>(row))
+      std::copy(from, from + static_cast<std::ptrdiff_t>(row), (*grid)[r].begin());
+}

@@ -81,3 +81,8 @@ std::string FieldCsvFault(const FieldCsvError& e);
 // columns NX + 1, into Temp's used cells. The rest of Temp is left alone. Throws
 // std::invalid_argument, changing nothing, when `values` does not hold that many.
 void SetTemp(FieldState& s, const std::vector<double>& values);
+
+// VelX's used cells then VelY's, row-major, and the same copied back: what a batch run's writer
+// needs of a flow chosen part-way through a session.
+void UsedVelocityInto(const FieldState& s, std::vector<double>& values);
+void SetUsedVelocity(FieldState& s, const std::vector<double>& values);

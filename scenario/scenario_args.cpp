@@ -1,11 +1,16 @@
 // ParseScenarioArgs: one pass over the arguments, each of ours checked as it comes and turned into
 // an action or a batch setting, everything else passed on untouched.
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -29,7 +34,13 @@ const std::string kCellRule = "whole numbers from 0 to " + std::to_string(Startu
 // The state of the scan: what was read so far.
 struct Scan {
   ParsedArgs parsed;
-  int slices = 0;
+  bool batch = false;                           // --batch is on the line
+  std::array<bool, kMaxScenarioSlices> open{};  // the slots the slices so far hold
+  int lastAt = 0;                               // the step of the last --at
+  std::string folder;                           // a session file's folder, while its lines are read
+  bool inFile = false;                          // reading a session file's lines
+  bool play_given = false;
+  bool record_given = false;
   bool steps_given = false;
   bool every_given = false;
   bool output_given = false;
@@ -119,20 +130,93 @@ std::optional<std::string> ReadDeposit(Scan& scan, std::string_view value) {
   return std::nullopt;
 }
 
+// The slot a new slice takes, the lowest free one, as the window gives it, or what is wrong.
+std::optional<std::string> TakeSlot(Scan& scan) {
+  for (bool& taken : scan.open)
+    if (!taken) {
+      taken = true;
+      return std::nullopt;
+    }
+  return "a fifth slice; at most " + std::to_string(kMaxScenarioSlices) + " slices";
+}
+
 std::optional<std::string> ReadSlice(Scan& scan, std::string_view value) {
-  if (scan.slices == kMaxScenarioSlices)
-    return "a fifth slice; at most " + std::to_string(kMaxScenarioSlices) + " slices";
   std::vector<int> c;
   if (auto fault = ReadCells(value, 4, "X0,Y0,X1,Y1", c)) return fault;
-  ++scan.slices;
+  if (auto fault = TakeSlot(scan)) return fault;
   scan.Add(Slice{c[0], c[1], c[2], c[3]});
+  return std::nullopt;
+}
+
+// A drag as the window saw it: the pointer may be released far off the view.
+constexpr int kMaxDrawnCell = 100000;
+
+std::optional<std::string> ReadDrawnSlice(Scan& scan, std::string_view value) {
+  const std::string rule = "use X0,Y0,X1,Y1, whole numbers from -" + std::to_string(kMaxDrawnCell) +
+                           " to " + std::to_string(kMaxDrawnCell);
+  const std::optional<std::vector<int>> c = WholeIntList(value, 4);
+  if (!c) return "not 4 whole numbers separated by ','; " + rule;
+  for (const int v : *c)
+    if (v < -kMaxDrawnCell || v > kMaxDrawnCell) return "a cell too far off the grid; " + rule;
+  if (auto fault = TakeSlot(scan)) return fault;
+  scan.Add(Slice{(*c)[0], (*c)[1], (*c)[2], (*c)[3]});
+  return std::nullopt;
+}
+
+std::optional<std::string> ReadCloseSlice(Scan& scan, std::string_view value) {
+  const std::optional<int> slot = WholeInt(value);
+  const std::string rule = "use a slot from 0 to " + std::to_string(kMaxScenarioSlices - 1);
+  if (!slot) return "not a whole number; " + rule;
+  if (*slot < 0 || *slot >= kMaxScenarioSlices) return "out of range; " + rule;
+  if (!scan.open[*slot]) {
+    std::string open;
+    for (int k = 0; k < kMaxScenarioSlices; ++k)
+      if (scan.open[k]) open += (open.empty() ? "" : ", ") + std::to_string(k);
+    return "no slice is open in that slot here; " +
+           (open.empty() ? std::string("none is open") : "the open slots are " + open);
+  }
+  scan.open[*slot] = false;
+  scan.Add(CloseSlice{*slot});
+  return std::nullopt;
+}
+
+std::optional<std::string> ReadAt(Scan& scan, std::string_view value) {
+  const std::optional<int> step = WholeInt(value);
+  if (!step) return "not a whole number; use a whole number of steps, at least 0";
+  if (*step < 0) return "out of range; use a whole number of steps, at least 0";
+  if (*step < scan.lastAt)
+    return "before the earlier --at " + std::to_string(scan.lastAt) + "; give the steps in order";
+  scan.lastAt = *step;
+  scan.Add(AtStep{*step});
+  return std::nullopt;
+}
+
+std::optional<std::string> ReadPause(Scan& scan, std::string_view) {
+  scan.Add(PauseRun{});
+  return std::nullopt;
+}
+std::optional<std::string> ReadResume(Scan& scan, std::string_view) {
+  scan.Add(ResumeRun{});
   return std::nullopt;
 }
 
 std::optional<std::string> ReadField(Scan& scan, std::string_view value) {
   if (value.empty()) return "an empty path; use the path of a field CSV file";
-  scan.Add(LoadField{std::string(value)});
+  // A session file's field files lie beside it: a folder of both can be shared as it is.
+  const std::filesystem::path path{std::string(value)};
+  if (scan.inFile && path.is_relative() && !scan.folder.empty())
+    scan.Add(LoadField{(std::filesystem::path(scan.folder) / path).string()});
+  else
+    scan.Add(LoadField{std::string(value)});
   return std::nullopt;
+}
+
+std::optional<std::string> ReadSessionFile(Scan& scan, std::string_view path);
+
+std::optional<std::string> ReadPlay(Scan& scan, std::string_view value) {
+  if (value.empty()) return "an empty path; use the path of a session file";
+  scan.play_given = true;
+  return ReadSessionFile(scan, value);
 }
 
 std::optional<std::string> ReadPaused(Scan& scan, std::string_view) {
@@ -144,6 +228,13 @@ std::optional<std::string> ReadPaused(Scan& scan, std::string_view) {
 std::optional<std::string> Once(bool& given) {
   if (given) return "given twice; give it once";
   given = true;
+  return std::nullopt;
+}
+
+std::optional<std::string> ReadRecord(Scan& scan, std::string_view value) {
+  if (auto fault = Once(scan.record_given)) return fault;
+  if (value.empty()) return "an empty path; use the path of a file to record to";
+  scan.parsed.record = std::string(value);
   return std::nullopt;
 }
 
@@ -185,46 +276,95 @@ std::optional<std::string> ReadQuiet(Scan& scan, std::string_view) {
   return std::nullopt;
 }
 
+constexpr OptionMode Any = OptionMode::Any;
+constexpr OptionMode WindowOnly = OptionMode::WindowOnly;
+constexpr OptionMode BatchOnly = OptionMode::BatchOnly;
+constexpr OptionGroup ScenarioGroup = OptionGroup::Scenario;
+constexpr OptionGroup SessionGroup = OptionGroup::Session;
+constexpr OptionGroup BatchGroup = OptionGroup::Batch;
+
+// Every option: name, value form, mode, group, help, whether a session file may hold it; then
+// its reader.
 constexpr Option kOptions[] = {
-    {{"--flow", "NAME", OptionMode::Any,
+    {{"--flow", "NAME", Any, ScenarioGroup,
       "Choose the flow pattern: left-to-right, diag-down, explode, swirl, still, implode or "
-      "wave."},
+      "wave.",
+      true},
      ReadFlow},
-    {{"--scheme", "upwind|lax-wendroff", OptionMode::Any,
-      "Choose the scheme: upwind or lax-wendroff."},
+    {{"--scheme", "upwind|lax-wendroff", Any, ScenarioGroup,
+      "Choose the scheme: upwind or lax-wendroff.", true},
      ReadScheme},
-    {{"--diffusion", "D", OptionMode::Any, "Set the diffusion: 0 to 0.01 in steps of 0.0001."},
+    {{"--diffusion", "D", Any, ScenarioGroup, "Set the diffusion: 0 to 0.01 in steps of 0.0001.",
+      true},
      ReadDiffusion},
-    {{"--blob-size", "small|medium|large", OptionMode::Any,
-      "Choose the blob size: small, medium or large."},
+    {{"--blob-size", "small|medium|large", Any, ScenarioGroup,
+      "Choose the blob size: small, medium or large.", true},
      ReadBlobSize},
-    {{"--blob-temperature", "T", OptionMode::Any, "Set the blob temperature: 0 to 1."},
+    {{"--blob-temperature", "T", Any, ScenarioGroup, "Set the blob temperature: 0 to 1.", true},
      ReadBlobTemperature},
-    {{"--deposit", "X,Y", OptionMode::Any,
-      "Deposit a blob at column X, row Y (0 to 150), as a left click does. Repeatable."},
+    {{"--deposit", "X,Y", Any, ScenarioGroup,
+      "Deposit a blob at column X, row Y (0 to 150), as a left click does. Repeatable.", true},
      ReadDeposit},
-    {{"--slice", "X0,Y0,X1,Y1", OptionMode::Any,
-      "Open a slice from (X0, Y0) to (X1, Y1), as a right drag does. At most 4."},
+    {{"--slice", "X0,Y0,X1,Y1", Any, ScenarioGroup,
+      "Open a slice from (X0, Y0) to (X1, Y1), as a right drag does, in the lowest free slot. "
+      "At most 4 at once.",
+      true},
      ReadSlice},
-    {{"--field", "FILE", OptionMode::Any,
+    {{"--field", "FILE", Any, ScenarioGroup,
       "Replace every cell of the field with the file's 151 lines of 151 comma-separated "
-      "numbers."},
+      "numbers.",
+      true},
      ReadField},
-    {{"--paused", "", OptionMode::WindowOnly, "Window only: press Pause once."}, ReadPaused},
-    {{"--batch", "", OptionMode::BatchOnly, "Run without a window; needs --steps."}, ReadBatch},
-    {{"--steps", "N", OptionMode::BatchOnly, "Batch only: take N steps (at least 1)."}, ReadSteps},
-    {{"--every", "K", OptionMode::BatchOnly,
+    {{"--paused", "", WindowOnly, ScenarioGroup, "Window only: press Pause once.", true},
+     ReadPaused},
+    {{"--at", "N", Any, SessionGroup,
+      "The actions after it happen once N steps have been taken (N never smaller than an "
+      "earlier --at); those before any --at happen at the start.",
+      true},
+     ReadAt},
+    {{"--close-slice", "K", Any, SessionGroup,
+      "Close the chart window of slot K (0 to 3), as its close button does; the slot is free "
+      "again.",
+      true},
+     ReadCloseSlice},
+    {{"--pause", "", Any, SessionGroup,
+      "What a click on Pause did: the run stops. A batch run ignores it.", true},
+     ReadPause},
+    {{"--resume", "", Any, SessionGroup,
+      "What a click on Start did: the run goes on. A batch run ignores it.", true},
+     ReadResume},
+    {{"--drawn-slice", "X0,Y0,X1,Y1", Any, SessionGroup,
+      "A slice as a drag drew it, whose release may lie off the grid (as a recording writes "
+      "it): the samples are clamped to the grid, as the window clamps them.",
+      true},
+     ReadDrawnSlice},
+    {{"--play", "FILE", Any, SessionGroup,
+      "Play a session file: its options, one per line, at this place among the others. Its "
+      "--field files are found beside it. A batch run without --steps runs to its last --at.",
+      false},
+     ReadPlay},
+    {{"--record", "FILE", WindowOnly, SessionGroup,
+      "Window only: record the session to FILE as it goes, in the form --play reads.", false},
+     ReadRecord},
+    {{"--batch", "", BatchOnly, BatchGroup, "Run without a window; needs --steps or --play.",
+      false},
+     ReadBatch},
+    {{"--steps", "N", BatchOnly, BatchGroup, "Batch only: take N steps (at least 1).", false},
+     ReadSteps},
+    {{"--every", "K", BatchOnly, BatchGroup,
       "Batch only: write outputs at step 0, every K steps and at step N (by default only at "
-      "step N)."},
+      "step N).",
+      false},
      ReadEvery},
-    {{"--output", "DIR", OptionMode::BatchOnly,
-      "Batch only: the folder for the outputs (default: the current one)."},
+    {{"--output", "DIR", BatchOnly, BatchGroup,
+      "Batch only: the folder for the outputs (default: the current one).", false},
      ReadOutput},
-    {{"--force", "", OptionMode::BatchOnly,
-      "Batch only: replace files of the same names in the output folder, and remove the files "
-      "of the earlier run its run.csv lists."},
+    {{"--force", "", Any, BatchGroup,
+      "Replace files: a batch run's outputs of the same names, after removing the files of "
+      "the earlier run its run.csv lists, or the file of --record.",
+      false},
      ReadForce},
-    {{"--quiet", "", OptionMode::BatchOnly, "Batch only: no progress line."}, ReadQuiet},
+    {{"--quiet", "", BatchOnly, BatchGroup, "Batch only: no progress line.", false}, ReadQuiet},
 };
 
 std::array<OptionInfo, std::size(kOptions)> MakeOptionInfos() {
@@ -258,11 +398,128 @@ bool HasBatch(const std::vector<std::string>& args) {
   return false;
 }
 
+// Checks an option's mode and value, then reads it into the scan. `value` is what followed the
+// option, if anything did.
+// Whether the option may stand on this line at all.
+std::optional<UsageError> CheckMode(const Scan& scan, const OptionInfo& info,
+                                    std::optional<std::string_view> value) {
+  if (info.mode == OptionMode::WindowOnly && scan.batch)
+    return Fault(info.name, value, "for the window only; not with --batch");
+  if (info.mode == OptionMode::BatchOnly && !scan.batch)
+    return Fault(info.name, value, "for a batch run only; give --batch too");
+  return std::nullopt;
+}
+
+std::optional<UsageError> ApplyOption(Scan& scan, const Option& option,
+                                      std::optional<std::string_view> value) {
+  const OptionInfo& info = option.info;
+  if (auto fault = CheckMode(scan, info, value)) return fault;
+  if (info.form.empty() && value) return Fault(info.name, value, "takes no value");
+  if (!info.form.empty() && !value)
+    return Fault(
+        info.name, std::nullopt,
+        "a value is missing; write " + std::string(info.name) + " " + std::string(info.form));
+  if (auto fault = option.read(scan, value.value_or(""))) return Fault(info.name, value, *fault);
+  return std::nullopt;
+}
+
+// Whether `text` is UTF-8 throughout: a session file is text, and a binary one is refused.
+bool IsUtf8Text(std::string_view text) {
+  for (std::size_t k = 0; k < text.size();) {
+    const auto b = static_cast<unsigned char>(text[k]);
+    if (b == 0) return false;
+    const int more = b < 0x80           ? 0
+                     : (b >> 5) == 0x6  ? 1
+                     : (b >> 4) == 0xE  ? 2
+                     : (b >> 3) == 0x1E ? 3
+                                        : -1;
+    if (more < 0 || k + more >= text.size() + (more == 0 ? 1 : 0)) return false;
+    for (int m = 1; m <= more; ++m)
+      if ((static_cast<unsigned char>(text[k + m]) >> 6) != 0x2) return false;
+    k += static_cast<std::size_t>(more) + 1;
+  }
+  return true;
+}
+
+// The text of the session file at `path`, or what is wrong with the file.
+std::variant<std::string, std::string> SessionText(const std::string& path) {
+  using Result = std::variant<std::string, std::string>;
+  const auto fault = [](std::string what) {
+    return Result(std::in_place_index<1>, std::move(what));
+  };
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::status(path, ec);
+  if (ec) return fault("cannot be read (" + ec.message() + ")");
+  if (std::filesystem::is_directory(status)) return fault("a folder; give a session file");
+  const std::string limit = "the " + std::to_string(kMaxSessionFileBytes >> 20) + " MiB";
+  errno = 0;
+  std::ifstream in(path, std::ios::binary);
+  if (!in)
+    return fault("cannot be opened (" +
+                 std::string(errno ? std::generic_category().message(errno) : "unknown") + ")");
+  // Read with the limit, not after measuring: the file may grow while it is read.
+  std::string text(kMaxSessionFileBytes + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (in.bad()) return fault("could not be read to its end");
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  if (text.size() > kMaxSessionFileBytes)
+    return fault("larger than " + limit + " a session file may have");
+  if (!IsUtf8Text(text)) return fault("not a text file; a session file holds one option a line");
+  return Result(std::in_place_index<0>, std::move(text));
+}
+
+std::optional<std::string> ReadSessionFile(Scan& scan, std::string_view pathText) {
+  const std::string path(pathText);
+  if (scan.inFile) return "inside a session file; play one file at a time";
+  std::variant<std::string, std::string> read = SessionText(path);
+  if (read.index() == 1) return std::get<1>(read);
+  std::string_view text = std::get<0>(read);
+  if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.remove_prefix(3);
+
+  scan.inFile = true;
+  scan.folder = std::filesystem::path(path).parent_path().string();
+  std::optional<std::string> failed;
+  int number = 0;
+  while (!text.empty() && !failed) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    if (line.empty() || line.front() == '#') continue;
+    const std::string where = path + ": line " + std::to_string(number) + ": ";
+
+    // "--opt VALUE" or "--opt=VALUE": the value is the rest of the line, unquoted.
+    const std::size_t cut = line.find_first_of(" \t=");
+    const std::string_view name = line.substr(0, cut);
+    std::optional<std::string_view> value;
+    if (cut != std::string_view::npos) value = line.substr(cut + 1);
+    const Option* option = name.rfind("--", 0) == 0 ? OptionNamed(name) : nullptr;
+    if (option && option->info.form.empty() && value &&
+        value->find_first_not_of(" \t") == std::string_view::npos && line[cut] != '=')
+      value.reset();  // trailing blanks after an option that takes no value
+    if (!option) {
+      failed = where + UnknownArgument(line, false).message;
+    } else if (!option->info.inSessionFile) {
+      failed = where +
+               Fault(option->info.name, value, "not in a session file; give it on the command line")
+                   .message;
+    } else if (auto fault = ApplyOption(scan, *option, value)) {
+      failed = where + fault->message;
+    }
+  }
+  scan.inFile = false;
+  scan.folder.clear();
+  if (failed) return failed;
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::variant<ParsedArgs, UsageError> ParseScenarioArgs(const std::vector<std::string>& args) {
   Scan scan;
-  const bool batch = HasBatch(args);
+  scan.batch = HasBatch(args);
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
     if (arg == "--") {
@@ -277,26 +534,49 @@ std::variant<ParsedArgs, UsageError> ParseScenarioArgs(const std::vector<std::st
     }
     std::optional<std::string_view> value;
     if (equals != std::string_view::npos) value = arg.substr(equals + 1);
-
-    const OptionInfo& info = option->info;
-    if (info.mode == OptionMode::WindowOnly && batch)
-      return Fault(info.name, value, "for the window only; not with --batch");
-    if (info.mode == OptionMode::BatchOnly && !batch)
-      return Fault(info.name, value, "for a batch run only; give --batch too");
-    if (info.form.empty()) {
-      if (value) return Fault(info.name, value, "takes no value");
-    } else if (!value) {
-      if (i + 1 == args.size() || std::string_view(args[i + 1]).rfind("--", 0) == 0)
-        return Fault(
-            info.name, std::nullopt,
-            "a value is missing; write " + std::string(info.name) + " " + std::string(info.form));
+    // The mode is named before a value is looked for: "--steps 5" without --batch is about
+    // --steps alone.
+    if (auto fault = CheckMode(scan, option->info, value)) return std::move(*fault);
+    if (!value && !option->info.form.empty() && i + 1 < args.size() &&
+        std::string_view(args[i + 1]).rfind("--", 0) != 0)
       value = args[++i];
-    }
-    if (auto fault = option->read(scan, value.value_or(""))) return Fault(info.name, value, *fault);
+    if (auto fault = ApplyOption(scan, *option, value)) return std::move(*fault);
   }
-  if (batch && !scan.steps_given && scan.parsed.other.empty())
-    return Fault("--batch", std::nullopt, "the number of steps is missing; give --steps N");
+  if (scan.batch && !scan.steps_given && scan.parsed.other.empty()) {
+    // A session ends at its last --at; a batch run of one runs to there.
+    if (!scan.play_given)
+      return Fault("--batch", std::nullopt,
+                   "the number of steps is missing; give --steps N, or --play a session");
+    scan.parsed.batch.steps = scan.lastAt;
+  }
+  if (scan.parsed.batch.force && !scan.batch && !scan.record_given)
+    return Fault("--force", std::nullopt, "nothing to replace; give it with --batch or --record");
   return std::move(scan.parsed);
+}
+
+int LastStep(const Scenario& scenario) {
+  int last = 0;
+  for (const ScenarioAction& action : scenario.actions)
+    if (const auto* at = std::get_if<AtStep>(&action)) last = at->step;
+  return last;
+}
+
+int SlotsUsed(const Scenario& scenario) {
+  std::array<bool, kMaxScenarioSlices> open{};
+  int used = 0;
+  for (const ScenarioAction& action : scenario.actions) {
+    if (std::holds_alternative<Slice>(action)) {
+      for (int k = 0; k < kMaxScenarioSlices; ++k)
+        if (!open[k]) {
+          open[k] = true;
+          used = std::max(used, k + 1);
+          break;
+        }
+    } else if (const auto* close = std::get_if<CloseSlice>(&action)) {
+      if (close->slot >= 0 && close->slot < kMaxScenarioSlices) open[close->slot] = false;
+    }
+  }
+  return used;
 }
 
 std::span<const OptionInfo> ProgramOptions() {

@@ -43,7 +43,9 @@ struct Deposit {
   int y = 0;
   bool operator==(const Deposit&) const = default;
 };
-// A slice from cell (x0, y0) to cell (x1, y1), columns and rows 0..150.
+// A slice from cell (x0, y0) to cell (x1, y1): columns and rows 0..150 as --slice gives them, or,
+// as --drawn-slice gives them, wherever a drag in the window pressed and released, which may lie
+// off the grid (the samples are clamped to it).
 struct Slice {
   int x0 = 0;
   int y0 = 0;
@@ -60,15 +62,42 @@ struct LoadField {
 struct PressPause {
   bool operator==(const PressPause&) const = default;
 };
+// The actions after this one happen once `step` steps have been taken; those before the first
+// AtStep happen at step 0.
+struct AtStep {
+  int step = 0;
+  bool operator==(const AtStep&) const = default;
+};
+// Close the chart window of slot `slot`, as the user's close does: the slot is free again.
+struct CloseSlice {
+  int slot = 0;
+  bool operator==(const CloseSlice&) const = default;
+};
+// What a click on Pause did: the run stops. A batch run does not stand still, so it ignores it.
+struct PauseRun {
+  bool operator==(const PauseRun&) const = default;
+};
+// What a click on Start did: the run goes on. A batch run ignores it.
+struct ResumeRun {
+  bool operator==(const ResumeRun&) const = default;
+};
 
-using ScenarioAction = std::variant<ChooseFlow, ChooseScheme, SetDiffusionPosition, ChooseBlobSize,
-                                    SetBlobTemperature, Deposit, Slice, LoadField, PressPause>;
+using ScenarioAction =
+    std::variant<ChooseFlow, ChooseScheme, SetDiffusionPosition, ChooseBlobSize, SetBlobTemperature,
+                 Deposit, Slice, LoadField, PressPause, AtStep, CloseSlice, PauseRun, ResumeRun>;
 
 // The actions in the order the command line gave them.
 struct Scenario {
   std::vector<ScenarioAction> actions;
   bool operator==(const Scenario&) const = default;
 };
+
+// The step of the scenario's last AtStep, 0 when it has none: where a session ends.
+int LastStep(const Scenario& scenario);
+
+// The slots the scenario's slices take, as the window gives them (the lowest free one), counted
+// up to the highest: 0 when it opens none, 4 when it ever uses slot 3.
+int SlotsUsed(const Scenario& scenario);
 
 // The most slices a scenario may open.
 constexpr int kMaxScenarioSlices = 4;
@@ -93,17 +122,27 @@ struct ParsedArgs {
   Scenario scenario;
   BatchOptions batch;
   std::vector<std::string> other;
+  std::string record;  // --record FILE: the window writes its session there
 };
+
+// The largest session file --play reads.
+constexpr std::size_t kMaxSessionFileBytes = 1u << 20;
 
 // Where an option may be given: anywhere, in the window's line only, or in a batch run's only.
 enum class OptionMode { Any, WindowOnly, BatchOnly };
+// What an option is about, as --help and the manual page group them: the scenario's actions,
+// sessions (actions at a step, session files), and batch runs. Only scenario and session actions
+// may stand in a session file.
+enum class OptionGroup { Scenario, Session, Batch };
 
 // One option of the program, as the parser reads it and as --help and the manual page show it.
 struct OptionInfo {
   std::string_view name;  // with its "--"
   std::string_view form;  // its value as the usage writes it, or "" for an option with none
   OptionMode mode;
+  OptionGroup group;
   std::string_view help;  // one sentence or two for --help
+  bool inSessionFile;     // may stand in a file given to --play
 };
 
 // Every option this program reads from its command line, in the order --help lists them.

@@ -16,43 +16,66 @@ std::optional<std::string> LoadScenarioFields(const Scenario& scenario, Scenario
   return std::nullopt;
 }
 
-namespace {
-
-// Each action's effect on the model: the same calls the window's handlers make on its state.
-struct ModelPlayer {
-  ScenarioRun& run;
-  FieldState& s = *run.state;
-
-  void Play(const ChooseFlow& a) { s.ApplyFlowPattern(a.flow); }
-  void Play(const ChooseScheme& a) { run.scheme = a.item; }
-  void Play(const SetDiffusionPosition& a) {
-    s.Diff = DiffusionAtBarPosition(a.position, DiffusionBarMaximum);
+void ModelPlayer::Play(const ChooseFlow& a) {
+  s_.ApplyFlowPattern(a.flow);
+}
+void ModelPlayer::Play(const ChooseScheme& a) {
+  run_.scheme = a.item;
+}
+void ModelPlayer::Play(const SetDiffusionPosition& a) {
+  s_.Diff = DiffusionAtBarPosition(a.position, DiffusionBarMaximum);
+}
+void ModelPlayer::Play(const ChooseBlobSize& a) {
+  s_.BlobSz = BlobSzForItem(a.item, s_.BlobSz);
+}
+void ModelPlayer::Play(const SetBlobTemperature& a) {
+  s_.BlobTemp = a.temperature;
+}
+void ModelPlayer::Play(const Deposit& a) {
+  s_.DepositBlob(a.x, a.y);
+}
+void ModelPlayer::Play(const Slice& a) {
+  // The lowest free slot, as the window's table gives it.
+  int slot = 0;
+  auto at = run_.slices.begin();
+  while (at != run_.slices.end() && at->SliceNo == slot) {
+    ++at;
+    ++slot;
   }
-  void Play(const ChooseBlobSize& a) { s.BlobSz = BlobSzForItem(a.item, s.BlobSz); }
-  void Play(const SetBlobTemperature& a) { s.BlobTemp = a.temperature; }
-  void Play(const Deposit& a) { s.DepositBlob(a.x, a.y); }
-  void Play(const Slice& a) {
-    SliceRecord r;
-    r.X0 = a.x0;
-    r.Y0 = a.y0;
-    r.X1 = a.x1;
-    r.Y1 = a.y1;
-    r.SliceNo = static_cast<int>(run.slices.size());
-    run.slices.push_back(r);
-  }
-  void Play(const LoadField&, const std::vector<double>& values) { SetTemp(s, values); }
-  void Play(const PressPause&) { run.paused = !run.paused; }
-};
+  SliceRecord r;
+  r.X0 = a.x0;
+  r.Y0 = a.y0;
+  r.X1 = a.x1;
+  r.Y1 = a.y1;
+  r.SliceNo = slot;
+  run_.slices.insert(at, r);
+}
+void ModelPlayer::Play(const LoadField&, const std::vector<double>& values) {
+  SetTemp(s_, values);
+}
+void ModelPlayer::Play(const PressPause&) {
+  run_.paused = !run_.paused;
+}
+void ModelPlayer::Play(const CloseSlice& a) {
+  std::erase_if(run_.slices, [&](const SliceRecord& r) { return r.SliceNo == a.slot; });
+}
+void ModelPlayer::Play(const PauseRun&) {
+  run_.paused = true;
+}
+void ModelPlayer::Play(const ResumeRun&) {
+  run_.paused = false;
+}
 
-}  // namespace
-
-void PlayScenario(const Scenario& scenario, const ScenarioFields& fields, ScenarioRun& run) {
+ScenarioCursor PlayScenario(const Scenario& scenario, const ScenarioFields& fields,
+                            ScenarioRun& run) {
   ApplyStartupValues(*run.state);
   run.scheme = SchemeSimpleUpwind;
   run.slices.clear();
   run.paused = false;
-  ModelPlayer player{run};
-  PlayActions(scenario, fields, player);
+  ScenarioCursor cursor(scenario, fields);
+  ModelPlayer player(run);
+  cursor.PlayDue(0, player);
+  return cursor;
 }
 
 void StepRun(ScenarioRun& run) {

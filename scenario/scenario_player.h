@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -15,7 +16,8 @@
 #include "slices/slice_record.h"
 
 // A run without a window: the state the main window would hold, the scheme item it would have
-// selected and the slices it would have opened, slot k at index k.
+// selected and the slices it holds open, in the order of their slots (SliceNo); with no slice
+// closed, slot k is at index k.
 struct ScenarioRun {
   std::unique_ptr<FieldState> state = std::make_unique<FieldState>();
   int scheme = SchemeSimpleUpwind;
@@ -31,29 +33,83 @@ struct ScenarioFields {
 };
 std::optional<std::string> LoadScenarioFields(const Scenario& scenario, ScenarioFields& out);
 
-// Plays the actions of `scenario` in order on `player`, which has a Play for each kind of action:
+// A scenario played step by step, as both players play it: the one below on the model alone,
+// and the main window's through its handlers. Each player has a Play for each kind of action:
 // Play(action), and for a LoadField Play(action, values) with the values of its file, taken in
-// order from `fields` as LoadScenarioFields read them. Both players go through here: the one
-// below on the model alone, and the main window's through its handlers. A new kind of action
-// needs a Play in each, and the compiler names the one that is missing.
-template <typename Player>
-void PlayActions(const Scenario& scenario, const ScenarioFields& fields, Player& player) {
-  std::size_t nextField = 0;
-  for (const ScenarioAction& action : scenario.actions) {
-    std::visit(
-        [&](const auto& a) {
-          if constexpr (std::is_same_v<std::decay_t<decltype(a)>, LoadField>)
-            player.Play(a, fields.fields.at(nextField++));
-          else
-            player.Play(a);
-        },
-        action);
-  }
-}
+// order from the fields as LoadScenarioFields read them. A new kind of action needs a Play in
+// each, and the compiler names the one that is missing. The cursor holds its own copy of both.
+class ScenarioCursor {
+ public:
+  ScenarioCursor(Scenario scenario, ScenarioFields fields)
+      : scenario_(std::move(scenario)), fields_(std::move(fields)) {}
 
-// Brings `run` to the window's start-up state and plays every action on it in order; `fields`
-// holds the scenario's field files as LoadScenarioFields read them.
-void PlayScenario(const Scenario& scenario, const ScenarioFields& fields, ScenarioRun& run);
+  // Plays on `player`, in order, every action not yet played that is due once `step` steps
+  // have been taken: up to the first AtStep of a later step.
+  // Returns how many actions it played.
+  template <typename Player>
+  int PlayDue(int step, Player& player) {
+    const std::vector<ScenarioAction>& actions = scenario_.actions;
+    int played = 0;
+    for (; next_ < actions.size(); ++next_) {
+      const ScenarioAction& action = actions[next_];
+      if (const auto* at = std::get_if<AtStep>(&action)) {
+        if (at->step > step) return played;
+        continue;
+      }
+      ++played;
+      std::visit(
+          [&](const auto& a) {
+            using A = std::decay_t<decltype(a)>;
+            if constexpr (std::is_same_v<A, LoadField>)
+              player.Play(a, fields_.fields.at(nextField_++));
+            else if constexpr (!std::is_same_v<A, AtStep>)
+              player.Play(a);
+          },
+          action);
+    }
+    return played;
+  }
+
+  // Whether actions are left, due at a later step than any played so far.
+  bool Pending() const { return next_ < scenario_.actions.size(); }
+  const Scenario& scenario() const { return scenario_; }
+
+ private:
+  Scenario scenario_;
+  ScenarioFields fields_;
+  std::size_t next_ = 0;
+  std::size_t nextField_ = 0;
+};
+
+// What each action does to a run with no window: the same calls the window's handlers make on
+// its state. Pause and Start change only `paused`: a batch run does not stand still.
+class ModelPlayer {
+ public:
+  explicit ModelPlayer(ScenarioRun& run) : run_(run), s_(*run.state) {}
+
+  void Play(const ChooseFlow& a);
+  void Play(const ChooseScheme& a);
+  void Play(const SetDiffusionPosition& a);
+  void Play(const ChooseBlobSize& a);
+  void Play(const SetBlobTemperature& a);
+  void Play(const Deposit& a);
+  void Play(const Slice& a);
+  void Play(const LoadField& a, const std::vector<double>& values);
+  void Play(const PressPause& a);
+  void Play(const CloseSlice& a);
+  void Play(const PauseRun& a);
+  void Play(const ResumeRun& a);
+
+ private:
+  ScenarioRun& run_;
+  FieldState& s_;
+};
+
+// Brings `run` to the window's start-up state and plays on it, in order, every action due at
+// step 0; `fields` holds the scenario's field files as LoadScenarioFields read them. Returns the
+// cursor that plays the rest as the run steps.
+ScenarioCursor PlayScenario(const Scenario& scenario, const ScenarioFields& fields,
+                            ScenarioRun& run);
 
 // One step, as a tick of the window takes it: the step under the run's scheme, then the time
 // grows by its length. Throws StepOverflowError, leaving the state as it was.

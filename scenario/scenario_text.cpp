@@ -43,6 +43,13 @@ std::string Cells(std::initializer_list<int> cells) {
   return text;
 }
 
+// Whether every cell lies on the grid, as --slice takes them.
+bool OnGrid(std::initializer_list<int> cells) {
+  for (const int c : cells)
+    if (c < 0 || c > StartupCells) return false;
+  return true;
+}
+
 }  // namespace
 
 std::vector<std::string> JoinedIfDashed(const std::string& option, const std::string& value) {
@@ -68,11 +75,20 @@ std::vector<std::string> ScenarioActionArgs(const ScenarioAction& action) {
         else if constexpr (std::is_same_v<A, Deposit>)
           return {"--deposit", Cells({a.x, a.y})};
         else if constexpr (std::is_same_v<A, Slice>)
-          return {"--slice", Cells({a.x0, a.y0, a.x1, a.y1})};
+          return {OnGrid({a.x0, a.y0, a.x1, a.y1}) ? "--slice" : "--drawn-slice",
+                  Cells({a.x0, a.y0, a.x1, a.y1})};
         else if constexpr (std::is_same_v<A, LoadField>)
           return JoinedIfDashed("--field", a.path);
-        else
+        else if constexpr (std::is_same_v<A, PressPause>)
           return {"--paused"};
+        else if constexpr (std::is_same_v<A, AtStep>)
+          return {"--at", std::to_string(a.step)};
+        else if constexpr (std::is_same_v<A, CloseSlice>)
+          return {"--close-slice", std::to_string(a.slot)};
+        else if constexpr (std::is_same_v<A, PauseRun>)
+          return {"--pause"};
+        else
+          return {"--resume"};
       },
       action);
 }

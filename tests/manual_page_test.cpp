@@ -1,5 +1,5 @@
 // The manual page lists the program's options exactly as the parser's table has them: every
-// option once, under the section of its mode, with its value's form, and nothing the parser
+// option once, under the section of its group, with its value's form, and nothing the parser
 // does not read.
 #include <gtest/gtest.h>
 
@@ -65,7 +65,7 @@ std::vector<Term> OptionTerms() {
   return terms;
 }
 
-TEST(ManualPage, ListsEveryOptionOfTheParserUnderItsModeWithItsForm) {
+TEST(ManualPage, ListsEveryOptionOfTheParserUnderItsGroupWithItsForm) {
   std::map<std::string, Term> byName;
   for (const Term& t : OptionTerms()) {
     if (t.text.rfind("--", 0) != 0) continue;
@@ -82,8 +82,9 @@ TEST(ManualPage, ListsEveryOptionOfTheParserUnderItsModeWithItsForm) {
     }
     const std::string want = o.form.empty() ? name : name + " " + Lower(std::string(o.form));
     EXPECT_EQ(Lower(found->second.text), want);
-    EXPECT_EQ(found->second.section,
-              o.mode == OptionMode::BatchOnly ? "BATCH OPTIONS" : "SCENARIO OPTIONS");
+    EXPECT_EQ(found->second.section, o.group == OptionGroup::Batch     ? "BATCH OPTIONS"
+                                     : o.group == OptionGroup::Session ? "SESSION OPTIONS"
+                                                                       : "SCENARIO OPTIONS");
     byName.erase(found);
   }
   // What is left must be Qt's --help and --version, which the parser never sees.

@@ -198,7 +198,7 @@ const BadLine kBadLines[] = {
     {{"--steps", "5"}, "--steps", "", "for a batch run only; give --batch too"},
     {{"--every=5"}, "--every", "5", "for a batch run only"},
     {{"--output", "out"}, "--output", "", "for a batch run only"},
-    {{"--force"}, "--force", "", "for a batch run only"},
+    {{"--force"}, "--force", "", "nothing to replace; give it with --batch or --record"},
     {{"--quiet"}, "--quiet", "", "for a batch run only"},
     // Batch settings.
     {{"--batch"}, "--batch", "", "the number of steps is missing; give --steps N"},

@@ -133,7 +133,9 @@ void TForm1::Timer1Timer() {
     return;
   }
   s.Time += dt;
+  ++StepsTaken;
   FormPaint();
+  if (scenario_ && scenario_->Pending()) PlayDueActions();
 }
 
 void TForm1::ReportOverflow(int scheme) {

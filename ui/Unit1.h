@@ -53,8 +53,13 @@ class TForm1 : public QMainWindow, public Ui::Form1 {
   void About1Click();
 
   // Plays a scenario's actions in order through the handlers above, as the user's clicks would;
-  // `fields` holds its field files, read beforehand.
+  // `fields` holds its field files, read beforehand. The actions due at step 0 are played now;
+  // those of a later --at when the tick that takes that many steps is done.
   void PlayScenario(const Scenario& scenario, const ScenarioFields& fields);
+
+  // The steps the run has taken: the ticks whose step succeeded. A refused step counts for
+  // nothing, and while the run is paused or a slice is drawn the count stands still.
+  int StepsTaken = 0;
 
   void TempPntBoxMouseDown(Qt::MouseButton button, int x, int y);
   void TempPntBoxMouseMove(int x, int y);
@@ -68,11 +73,14 @@ class TForm1 : public QMainWindow, public Ui::Form1 {
 
  private:
   void ApplyPattern(FlowPattern pattern);
+  void PlayDueActions();
   void ReportOverflow(int scheme);
   void SliceWindowClosed(int slot);
   void ConnectHandlers();
 
   bool overflowNoticeOpen_ = false;
+  // The scenario's actions still to come, played as the steps reach them.
+  std::unique_ptr<ScenarioCursor> scenario_;
 };
 
 // Creates the main window and runs its creation handler; an exception from the handler is shown

@@ -6,6 +6,7 @@
 
 #include "scenario/field_csv.h"
 #include "ui/Unit1.h"
+#include "ui/Unit3.h"
 
 namespace {
 
@@ -58,15 +59,33 @@ struct WindowPlayer {
     form.FormPaint();
   }
   void Play(const PressPause&) { form.BtnStartStopClick(); }
+  void Play(const CloseSlice& a) {
+    if (TSliceForm* window = form.Slices.At(a.slot)) window->close();
+  }
+  // What the button did, whatever it reads: after an overflow it reads Start with the run
+  // stopped, and a slice's release starts the run while it may still read Start.
+  void Play(const PauseRun&) {
+    if (form.Timer1->isActive()) form.BtnStartStopClick();
+  }
+  void Play(const ResumeRun&) {
+    if (!form.Timer1->isActive()) form.BtnStartStopClick();
+  }
 };
 
 }  // namespace
 
 void TForm1::PlayScenario(const Scenario& scenario, const ScenarioFields& fields) {
+  scenario_ = std::make_unique<ScenarioCursor>(scenario, fields);
   WindowPlayer player{*this};
-  PlayActions(scenario, fields, player);
   // A slice's line and chart appear at the paint after its release, which the window's next
   // tick would bring; the played scenario is shown at once, even when it leaves the run paused.
   // Painting again without a step gives the same picture.
-  if (!scenario.actions.empty()) FormPaint();
+  if (scenario_->PlayDue(StepsTaken, player) > 0) FormPaint();
+  if (!scenario_->Pending()) scenario_.reset();
+}
+
+void TForm1::PlayDueActions() {
+  WindowPlayer player{*this};
+  if (scenario_->PlayDue(StepsTaken, player) > 0) FormPaint();
+  if (!scenario_->Pending()) scenario_.reset();
 }
