@@ -1,5 +1,5 @@
-// The step's two builds of its loops (baseline and AVX2) must give the same bits on every cell,
-// step after step, and refuse an overflowing step alike.
+// Which build of the step's loops (baseline or AVX2) a process runs, and the two builds giving
+// the same bits on every cell, step after step, and refusing an overflowing step alike.
 #include <gtest/gtest.h>
 
 #include <cfenv>
@@ -8,7 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <tuple>
 
@@ -19,10 +22,12 @@ namespace {
 
 constexpr KernelPath kPaths[] = {KernelPath::Portable, KernelPath::Avx2};
 
+// The test's own reading of the processor: AVX and AVX2 as libgcc reports them, which it does
+// only where the system saves the YMM state.
 bool ProcessorHasAvx2() {
 #if defined(__x86_64__) || defined(__i386__)
   __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2");
+  return __builtin_cpu_supports("avx") && __builtin_cpu_supports("avx2");
 #else
   return false;
 #endif
@@ -67,6 +72,98 @@ TEST(KernelPaths, TheVariableForcesThePortableBuild) {
   EXPECT_EQ(ChooseKernelPath("portable", false), KernelPath::Portable);
   EXPECT_EQ(ChooseKernelPath("", true), KernelPath::Avx2);
   EXPECT_EQ(ChooseKernelPath("avx2", false), KernelPath::Portable) << "never one it cannot run";
+}
+
+// The probe, a fresh process each time, prints the build its first step chose. The choice is
+// made once a process, so this is the only way to see the variable change it.
+std::string ActiveBuildOfAFreshProcess(const char* setting) {
+  std::string command = setting == nullptr
+                            ? std::string("env -u ") + kKernelPathVariable
+                            : std::string("env ") + kKernelPathVariable + "='" + setting + "'";
+  command += " '" ADS_KERNEL_PATH_PROBE "'";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return "(the probe did not start)";
+  std::string output;
+  char buf[64];
+  while (std::fgets(buf, sizeof buf, pipe) != nullptr) output += buf;
+  const int status = pclose(pipe);
+  if (status != 0) return output + "(the probe failed: status " + std::to_string(status) + ")";
+  while (!output.empty() && output.back() == '\n') output.pop_back();
+  return output;
+}
+
+TEST(KernelPaths, TheVariableChangesTheBuildAFreshProcessRuns) {
+  // Only a processor with AVX2 shows the variable at work: elsewhere every process runs the
+  // portable build.
+  const std::string usual = ProcessorHasAvx2() ? "avx2" : "portable";
+  const struct {
+    const char* setting;  // null: unset
+    const char* expected;
+  } cases[] = {{nullptr, usual.c_str()},
+               {"portable", "portable"},
+               {"", usual.c_str()},
+               {"avx2", usual.c_str()}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setting == nullptr ? std::string("unset") : "'" + std::string(c.setting) + "'");
+    EXPECT_EQ(ActiveBuildOfAFreshProcess(c.setting), c.expected);
+  }
+}
+
+// The processors that matter: AVX without AVX2 (Sandy Bridge, Ivy Bridge), AVX2 with AVX masked
+// (a virtual machine's doing), and a system that does not save the YMM registers.
+struct FeatureCase {
+  const char* name;
+  ProcessorFeatures features;
+  bool canRunAvx2;
+};
+
+void PrintTo(const FeatureCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class KernelPathFeatures : public ::testing::TestWithParam<FeatureCase> {};
+
+TEST_P(KernelPathFeatures, TheAvx2BuildNeedsAvxAvx2AndTheSystemsYmmState) {
+  const FeatureCase& c = GetParam();
+  EXPECT_EQ(CanRunAvx2Build(c.features), c.canRunAvx2);
+  EXPECT_EQ(ChooseKernelPath(nullptr, CanRunAvx2Build(c.features)),
+            c.canRunAvx2 ? KernelPath::Avx2 : KernelPath::Portable);
+  EXPECT_EQ(ChooseKernelPath("portable", CanRunAvx2Build(c.features)), KernelPath::Portable);
+}
+
+// {avx, avx2, osSavesYmm}
+constexpr FeatureCase kFeatureCases[] = {
+    {"NoVectorExtensions", {false, false, false}, false},
+    {"AvxOnly", {true, false, true}, false},
+    {"AvxOnlyNoYmmState", {true, false, false}, false},
+    {"Avx2WithAvxMasked", {false, true, true}, false},
+    {"Avx2WithAvxMaskedNoYmmState", {false, true, false}, false},
+    {"AvxAndAvx2NoYmmState", {true, true, false}, false},
+    {"YmmStateOnly", {false, false, true}, false},
+    {"AvxAndAvx2", {true, true, true}, true}};
+
+INSTANTIATE_TEST_SUITE_P(Processors, KernelPathFeatures, ::testing::ValuesIn(kFeatureCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The detected features against the flags the Linux kernel lists for this processor; it lists
+// AVX only where it has turned the YMM state on.
+TEST(KernelPaths, TheDetectedFeaturesAreThisProcessors) {
+  std::ifstream cpuinfo("/proc/cpuinfo");
+  std::string line;
+  while (std::getline(cpuinfo, line) && line.rfind("flags", 0) != 0) {
+  }
+  if (line.rfind("flags", 0) != 0) GTEST_SKIP() << "no x86 flags in /proc/cpuinfo here";
+  std::istringstream words(line.substr(line.find(':') + 1));
+  std::set<std::string> flags;
+  for (std::string w; words >> w;) flags.insert(w);
+
+  const ProcessorFeatures f = DetectProcessorFeatures();
+  EXPECT_EQ(f.avx, flags.count("avx") == 1);
+  EXPECT_EQ(f.avx2, flags.count("avx2") == 1);
+  if (flags.count("avx") == 1) {
+    EXPECT_TRUE(f.osSavesYmm);
+  }
+  EXPECT_EQ(KernelPathAvailable(KernelPath::Avx2), CanRunAvx2Build(f));
 }
 
 TEST(KernelPaths, AnUnavailableBuildIsRefused) {
