@@ -1,9 +1,8 @@
 // Which build of the step's loops (baseline or AVX2) a process runs, and the two builds giving
-// the same bits on every cell, step after step, and refusing an overflowing step alike.
+// the same bits on every cell, step after step. The step's own tests run over each build in
+// time_step_test.cpp.
 #include <gtest/gtest.h>
 
-#include <cfenv>
-#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,8 +18,6 @@
 #include "tests/support/literal_step.h"
 
 namespace {
-
-constexpr KernelPath kPaths[] = {KernelPath::Portable, KernelPath::Avx2};
 
 // The test's own reading of the processor: AVX and AVX2 as libgcc reports them, which it does
 // only where the system saves the YMM state.
@@ -244,10 +241,8 @@ TEST_P(KernelPathsAgree, BitForBitOverManySteps) {
 
 // A test name from a case: no structured binding here, whose commas the macro would split at.
 std::string PathCaseName(const ::testing::TestParamInfo<PathCase>& info) {
-  static const char* const patterns[] = {"LeftToRight", "DiagDown", "Explode", "Swirl",
-                                         "Still",       "Implode",  "Wave"};
   const auto [pattern, scheme, diff, start] = info.param;
-  return std::string(patterns[static_cast<int>(pattern)]) +
+  return std::string(PatternName(pattern)) +
          (scheme == SchemeLaxWendroff ? "_LaxWendroff" : "_Upwind") +
          (diff > 0.0 ? "_Diffusing" : "") + (start == Start::Worn ? "_Worn" : "_Random");
 }
@@ -261,87 +256,5 @@ INSTANTIATE_TEST_SUITE_P(
                        ::testing::Values(0.0, 0.0037),
                        ::testing::Values(Start::Random, Start::Worn)),
     PathCaseName);
-
-// Each build on its own against the literal formulas, as TimeStep is in time_step_test.cpp.
-class KernelPathEach : public ::testing::TestWithParam<KernelPath> {
- protected:
-  void SetUp() override {
-    if (GetParam() == KernelPath::Avx2) SKIP_WITHOUT_AVX2();
-  }
-};
-
-TEST_P(KernelPathEach, AgreesWithTheLiteralFormulas) {
-  for (int scheme : {SchemeSimpleUpwind, SchemeLaxWendroff}) {
-    auto fast = MakeStartedState();
-    fast->ApplyFlowPattern(FlowPattern::Swirl);
-    fast->Diff = 0.0037;
-    FillRandom(*fast, 23);
-    auto literal = std::make_unique<FieldState>(*fast);
-    for (int k = 0; k < 3; ++k)
-      ASSERT_EQ(fast->TimeStepWith(scheme, GetParam()), LiteralTimeStep(*literal, scheme));
-    for (int i = 1; i < 150; ++i)
-      for (int j = 1; j < 150; ++j)
-        ASSERT_NEAR(fast->Temp[i][j], literal->Temp[i][j], 1e-9) << i << "," << j;
-  }
-}
-
-struct OverflowCase {
-  FlowPattern pattern;
-  int scheme;
-  double diff;
-};
-
-TEST_P(KernelPathEach, AnOverflowingStepThrowsAndLeavesTheFieldAsItWas) {
-  const OverflowCase cases[] = {{FlowPattern::LeftToRight, SchemeSimpleUpwind, 0.0},
-                                {FlowPattern::Still, SchemeSimpleUpwind, 0.01},
-                                {FlowPattern::Swirl, SchemeLaxWendroff, 0.0},
-                                {FlowPattern::Wave, SchemeLaxWendroff, 0.0037}};
-  for (const OverflowCase& c : cases) {
-    SCOPED_TRACE(static_cast<int>(c.pattern));
-    auto s = MakeStartedState();
-    s->ApplyFlowPattern(c.pattern);
-    s->Diff = c.diff;
-    for (int i = 0; i <= 150; ++i)
-      for (int j = 0; j <= 150; ++j) s->Temp[i][j] = ((i + j) % 2 ? 1.0 : -1.0) * 1.5e308;
-    const FieldGrid before = s->Temp;
-    EXPECT_THROW(s->TimeStepWith(c.scheme, GetParam()), StepOverflowError);
-    EXPECT_TRUE(s->Temp == before);
-    EXPECT_FALSE(std::fetestexcept(FE_OVERFLOW | FE_INVALID)) << "flags must not leak out";
-
-    s->ResetFields();
-    s->ApplyFlowPattern(c.pattern);
-    s->DepositBlob(75, 75);
-    EXPECT_NO_THROW(s->TimeStepWith(c.scheme, GetParam()));
-    EXPECT_TRUE(AllTempFinite(*s));
-  }
-}
-
-TEST_P(KernelPathEach, OverflowInTheUpdateAloneIsCaughtToo) {
-  auto s = MakeStartedState();
-  s->ApplyFlowPattern(FlowPattern::Still);
-  for (int i = 0; i <= 150; ++i)
-    for (int j = 0; j <= 150; ++j) s->Temp[i][j] = DBL_MAX;
-  s->Temp[75][75] = DBL_MAX * 0.99;
-  s->Diff = 0.01;
-  const FieldGrid before = s->Temp;
-  EXPECT_THROW(s->TimeStepWith(SchemeSimpleUpwind, GetParam()), StepOverflowError);
-  EXPECT_TRUE(s->Temp == before);
-}
-
-TEST_P(KernelPathEach, LeavesTheCallersFloatingPointEnvironmentAlone) {
-  auto s = MakeStartedState();
-  FillRandom(*s, 3);
-  std::feclearexcept(FE_ALL_EXCEPT);
-  std::feraiseexcept(FE_INEXACT);
-  s->TimeStepWith(SchemeLaxWendroff, GetParam());
-  EXPECT_TRUE(std::fetestexcept(FE_INEXACT));
-  EXPECT_FALSE(std::fetestexcept(FE_OVERFLOW | FE_INVALID | FE_DIVBYZERO));
-  volatile double tiny = DBL_MIN;
-  EXPECT_GT(tiny / 4.0, 0.0) << "subnormals still work outside the step";
-}
-
-INSTANTIATE_TEST_SUITE_P(Paths, KernelPathEach, ::testing::ValuesIn(kPaths), [](const auto& info) {
-  return std::string(info.param == KernelPath::Avx2 ? "Avx2" : "Portable");
-});
 
 }  // namespace
