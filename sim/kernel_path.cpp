@@ -3,20 +3,46 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
-bool ProcessorHasAvx2() {
 #if defined(__x86_64__) || defined(__i386__)
-  // True only when the operating system also saves the 256-bit registers.
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2");
-#else
-  return false;
+#include <cpuid.h>
 #endif
+
+namespace {
+
+#if defined(__x86_64__) || defined(__i386__)
+// XGETBV may only run where the operating system has set OSXSAVE; it then reads XCR0, whose
+// bits 1 and 2 say that the SSE state and the upper halves of the YMM registers are saved.
+bool OsSavesYmmState() {
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0 || (ecx & bit_OSXSAVE) == 0) return false;
+  unsigned low = 0, high = 0;
+  // The instruction rather than the _xgetbv intrinsic, which needs the xsave target.
+  __asm__ volatile("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+  return (low & 0x6u) == 0x6u;
 }
+#endif
+
 }  // namespace
 
+ProcessorFeatures DetectProcessorFeatures() {
+  ProcessorFeatures features;
+#if defined(__x86_64__) || defined(__i386__)
+  // libgcc already answers false for AVX and AVX2 where the operating system does not save the
+  // YMM state; the choice checks that state itself as well rather than rely on it.
+  __builtin_cpu_init();
+  features.avx = __builtin_cpu_supports("avx");
+  features.avx2 = __builtin_cpu_supports("avx2");
+  features.osSavesYmm = OsSavesYmmState();
+#endif
+  return features;
+}
+
+bool CanRunAvx2Build(const ProcessorFeatures& features) {
+  return features.avx && features.avx2 && features.osSavesYmm;
+}
+
 bool KernelPathAvailable(KernelPath path) {
-  static const bool hasAvx2 = ProcessorHasAvx2();
+  static const bool hasAvx2 = CanRunAvx2Build(DetectProcessorFeatures());
   return path == KernelPath::Portable || hasAvx2;
 }
 

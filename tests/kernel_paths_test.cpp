@@ -1,14 +1,16 @@
-// The step's two builds of its loops (baseline and AVX2) must give the same bits on every cell,
-// step after step, and refuse an overflowing step alike.
+// Which build of the step's loops (baseline or AVX2) a process runs, and the two builds giving
+// the same bits on every cell, step after step. The step's own tests run over each build in
+// time_step_test.cpp.
 #include <gtest/gtest.h>
 
-#include <cfenv>
-#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <tuple>
 
@@ -17,12 +19,12 @@
 
 namespace {
 
-constexpr KernelPath kPaths[] = {KernelPath::Portable, KernelPath::Avx2};
-
+// The test's own reading of the processor: AVX and AVX2 as libgcc reports them, which it does
+// only where the system saves the YMM state.
 bool ProcessorHasAvx2() {
 #if defined(__x86_64__) || defined(__i386__)
   __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2");
+  return __builtin_cpu_supports("avx") && __builtin_cpu_supports("avx2");
 #else
   return false;
 #endif
@@ -67,6 +69,98 @@ TEST(KernelPaths, TheVariableForcesThePortableBuild) {
   EXPECT_EQ(ChooseKernelPath("portable", false), KernelPath::Portable);
   EXPECT_EQ(ChooseKernelPath("", true), KernelPath::Avx2);
   EXPECT_EQ(ChooseKernelPath("avx2", false), KernelPath::Portable) << "never one it cannot run";
+}
+
+// The probe, a fresh process each time, prints the build its first step chose. The choice is
+// made once a process, so this is the only way to see the variable change it.
+std::string ActiveBuildOfAFreshProcess(const char* setting) {
+  std::string command = setting == nullptr
+                            ? std::string("env -u ") + kKernelPathVariable
+                            : std::string("env ") + kKernelPathVariable + "='" + setting + "'";
+  command += " '" ADS_KERNEL_PATH_PROBE "'";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return "(the probe did not start)";
+  std::string output;
+  char buf[64];
+  while (std::fgets(buf, sizeof buf, pipe) != nullptr) output += buf;
+  const int status = pclose(pipe);
+  if (status != 0) return output + "(the probe failed: status " + std::to_string(status) + ")";
+  while (!output.empty() && output.back() == '\n') output.pop_back();
+  return output;
+}
+
+TEST(KernelPaths, TheVariableChangesTheBuildAFreshProcessRuns) {
+  // Only a processor with AVX2 shows the variable at work: elsewhere every process runs the
+  // portable build.
+  const std::string usual = ProcessorHasAvx2() ? "avx2" : "portable";
+  const struct {
+    const char* setting;  // null: unset
+    const char* expected;
+  } cases[] = {{nullptr, usual.c_str()},
+               {"portable", "portable"},
+               {"", usual.c_str()},
+               {"avx2", usual.c_str()}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setting == nullptr ? std::string("unset") : "'" + std::string(c.setting) + "'");
+    EXPECT_EQ(ActiveBuildOfAFreshProcess(c.setting), c.expected);
+  }
+}
+
+// The processors that matter: AVX without AVX2 (Sandy Bridge, Ivy Bridge), AVX2 with AVX masked
+// (a virtual machine's doing), and a system that does not save the YMM registers.
+struct FeatureCase {
+  const char* name;
+  ProcessorFeatures features;
+  bool canRunAvx2;
+};
+
+void PrintTo(const FeatureCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class KernelPathFeatures : public ::testing::TestWithParam<FeatureCase> {};
+
+TEST_P(KernelPathFeatures, TheAvx2BuildNeedsAvxAvx2AndTheSystemsYmmState) {
+  const FeatureCase& c = GetParam();
+  EXPECT_EQ(CanRunAvx2Build(c.features), c.canRunAvx2);
+  EXPECT_EQ(ChooseKernelPath(nullptr, CanRunAvx2Build(c.features)),
+            c.canRunAvx2 ? KernelPath::Avx2 : KernelPath::Portable);
+  EXPECT_EQ(ChooseKernelPath("portable", CanRunAvx2Build(c.features)), KernelPath::Portable);
+}
+
+// {avx, avx2, osSavesYmm}
+constexpr FeatureCase kFeatureCases[] = {
+    {"NoVectorExtensions", {false, false, false}, false},
+    {"AvxOnly", {true, false, true}, false},
+    {"AvxOnlyNoYmmState", {true, false, false}, false},
+    {"Avx2WithAvxMasked", {false, true, true}, false},
+    {"Avx2WithAvxMaskedNoYmmState", {false, true, false}, false},
+    {"AvxAndAvx2NoYmmState", {true, true, false}, false},
+    {"YmmStateOnly", {false, false, true}, false},
+    {"AvxAndAvx2", {true, true, true}, true}};
+
+INSTANTIATE_TEST_SUITE_P(Processors, KernelPathFeatures, ::testing::ValuesIn(kFeatureCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The detected features against the flags the Linux kernel lists for this processor; it lists
+// AVX only where it has turned the YMM state on.
+TEST(KernelPaths, TheDetectedFeaturesAreThisProcessors) {
+  std::ifstream cpuinfo("/proc/cpuinfo");
+  std::string line;
+  while (std::getline(cpuinfo, line) && line.rfind("flags", 0) != 0) {
+  }
+  if (line.rfind("flags", 0) != 0) GTEST_SKIP() << "no x86 flags in /proc/cpuinfo here";
+  std::istringstream words(line.substr(line.find(':') + 1));
+  std::set<std::string> flags;
+  for (std::string w; words >> w;) flags.insert(w);
+
+  const ProcessorFeatures f = DetectProcessorFeatures();
+  EXPECT_EQ(f.avx, flags.count("avx") == 1);
+  EXPECT_EQ(f.avx2, flags.count("avx2") == 1);
+  if (flags.count("avx") == 1) {
+    EXPECT_TRUE(f.osSavesYmm);
+  }
+  EXPECT_EQ(KernelPathAvailable(KernelPath::Avx2), CanRunAvx2Build(f));
 }
 
 TEST(KernelPaths, AnUnavailableBuildIsRefused) {
@@ -147,10 +241,8 @@ TEST_P(KernelPathsAgree, BitForBitOverManySteps) {
 
 // A test name from a case: no structured binding here, whose commas the macro would split at.
 std::string PathCaseName(const ::testing::TestParamInfo<PathCase>& info) {
-  static const char* const patterns[] = {"LeftToRight", "DiagDown", "Explode", "Swirl",
-                                         "Still",       "Implode",  "Wave"};
   const auto [pattern, scheme, diff, start] = info.param;
-  return std::string(patterns[static_cast<int>(pattern)]) +
+  return std::string(PatternName(pattern)) +
          (scheme == SchemeLaxWendroff ? "_LaxWendroff" : "_Upwind") +
          (diff > 0.0 ? "_Diffusing" : "") + (start == Start::Worn ? "_Worn" : "_Random");
 }
@@ -164,87 +256,5 @@ INSTANTIATE_TEST_SUITE_P(
                        ::testing::Values(0.0, 0.0037),
                        ::testing::Values(Start::Random, Start::Worn)),
     PathCaseName);
-
-// Each build on its own against the literal formulas, as TimeStep is in time_step_test.cpp.
-class KernelPathEach : public ::testing::TestWithParam<KernelPath> {
- protected:
-  void SetUp() override {
-    if (GetParam() == KernelPath::Avx2) SKIP_WITHOUT_AVX2();
-  }
-};
-
-TEST_P(KernelPathEach, AgreesWithTheLiteralFormulas) {
-  for (int scheme : {SchemeSimpleUpwind, SchemeLaxWendroff}) {
-    auto fast = MakeStartedState();
-    fast->ApplyFlowPattern(FlowPattern::Swirl);
-    fast->Diff = 0.0037;
-    FillRandom(*fast, 23);
-    auto literal = std::make_unique<FieldState>(*fast);
-    for (int k = 0; k < 3; ++k)
-      ASSERT_EQ(fast->TimeStepWith(scheme, GetParam()), LiteralTimeStep(*literal, scheme));
-    for (int i = 1; i < 150; ++i)
-      for (int j = 1; j < 150; ++j)
-        ASSERT_NEAR(fast->Temp[i][j], literal->Temp[i][j], 1e-9) << i << "," << j;
-  }
-}
-
-struct OverflowCase {
-  FlowPattern pattern;
-  int scheme;
-  double diff;
-};
-
-TEST_P(KernelPathEach, AnOverflowingStepThrowsAndLeavesTheFieldAsItWas) {
-  const OverflowCase cases[] = {{FlowPattern::LeftToRight, SchemeSimpleUpwind, 0.0},
-                                {FlowPattern::Still, SchemeSimpleUpwind, 0.01},
-                                {FlowPattern::Swirl, SchemeLaxWendroff, 0.0},
-                                {FlowPattern::Wave, SchemeLaxWendroff, 0.0037}};
-  for (const OverflowCase& c : cases) {
-    SCOPED_TRACE(static_cast<int>(c.pattern));
-    auto s = MakeStartedState();
-    s->ApplyFlowPattern(c.pattern);
-    s->Diff = c.diff;
-    for (int i = 0; i <= 150; ++i)
-      for (int j = 0; j <= 150; ++j) s->Temp[i][j] = ((i + j) % 2 ? 1.0 : -1.0) * 1.5e308;
-    const FieldGrid before = s->Temp;
-    EXPECT_THROW(s->TimeStepWith(c.scheme, GetParam()), StepOverflowError);
-    EXPECT_TRUE(s->Temp == before);
-    EXPECT_FALSE(std::fetestexcept(FE_OVERFLOW | FE_INVALID)) << "flags must not leak out";
-
-    s->ResetFields();
-    s->ApplyFlowPattern(c.pattern);
-    s->DepositBlob(75, 75);
-    EXPECT_NO_THROW(s->TimeStepWith(c.scheme, GetParam()));
-    EXPECT_TRUE(AllTempFinite(*s));
-  }
-}
-
-TEST_P(KernelPathEach, OverflowInTheUpdateAloneIsCaughtToo) {
-  auto s = MakeStartedState();
-  s->ApplyFlowPattern(FlowPattern::Still);
-  for (int i = 0; i <= 150; ++i)
-    for (int j = 0; j <= 150; ++j) s->Temp[i][j] = DBL_MAX;
-  s->Temp[75][75] = DBL_MAX * 0.99;
-  s->Diff = 0.01;
-  const FieldGrid before = s->Temp;
-  EXPECT_THROW(s->TimeStepWith(SchemeSimpleUpwind, GetParam()), StepOverflowError);
-  EXPECT_TRUE(s->Temp == before);
-}
-
-TEST_P(KernelPathEach, LeavesTheCallersFloatingPointEnvironmentAlone) {
-  auto s = MakeStartedState();
-  FillRandom(*s, 3);
-  std::feclearexcept(FE_ALL_EXCEPT);
-  std::feraiseexcept(FE_INEXACT);
-  s->TimeStepWith(SchemeLaxWendroff, GetParam());
-  EXPECT_TRUE(std::fetestexcept(FE_INEXACT));
-  EXPECT_FALSE(std::fetestexcept(FE_OVERFLOW | FE_INVALID | FE_DIVBYZERO));
-  volatile double tiny = DBL_MIN;
-  EXPECT_GT(tiny / 4.0, 0.0) << "subnormals still work outside the step";
-}
-
-INSTANTIATE_TEST_SUITE_P(Paths, KernelPathEach, ::testing::ValuesIn(kPaths), [](const auto& info) {
-  return std::string(info.param == KernelPath::Avx2 ? "Avx2" : "Portable");
-});
 
 }  // namespace

@@ -33,3 +33,19 @@ inline double MaxAbsTemp(const FieldState& s) {
 constexpr FlowPattern kAllPatterns[] = {
     FlowPattern::LeftToRight, FlowPattern::DiagDown, FlowPattern::Explode, FlowPattern::Swirl,
     FlowPattern::Still,       FlowPattern::Implode,  FlowPattern::Wave};
+
+// A pattern's name as it reads in a test's name.
+inline const char* PatternName(FlowPattern pattern) {
+  static const char* const names[] = {"LeftToRight", "DiagDown", "Explode", "Swirl",
+                                      "Still",       "Implode",  "Wave"};
+  return names[static_cast<int>(pattern)];
+}
+
+// Every build of the step's loops, for the tests that run once with each. A test skips the ones
+// this processor cannot run (KernelPathAvailable).
+constexpr KernelPath kAllKernelPaths[] = {KernelPath::Portable, KernelPath::Avx2};
+
+// "Portable" or "Avx2", as a build reads in a test's name.
+inline const char* KernelPathTestName(KernelPath path) {
+  return path == KernelPath::Avx2 ? "Avx2" : "Portable";
+}

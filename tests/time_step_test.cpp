@@ -2,6 +2,7 @@
 
 #include <cfenv>
 #include <cfloat>
+#include <string>
 #include <tuple>
 
 #include "tests/sim_fixture.h"
@@ -42,11 +43,18 @@ INSTANTIATE_TEST_SUITE_P(
                              0.00083318}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Every pattern under both schemes, with and without diffusion.
-using StepCombo = std::tuple<FlowPattern, int, double>;
+// Skips the test, from its SetUp, when this processor cannot run the given build.
+void SkipUnlessAvailable(KernelPath path) {
+  if (!KernelPathAvailable(path))
+    GTEST_SKIP() << "this processor cannot run the " << KernelPathName(path) << " build";
+}
+
+// Every pattern under both schemes, with and without diffusion, and each build of the loops.
+using StepCombo = std::tuple<FlowPattern, int, double, KernelPath>;
 
 class StepAllCombos : public ::testing::TestWithParam<StepCombo> {
  protected:
+  void SetUp() override { SkipUnlessAvailable(Path()); }
   std::unique_ptr<FieldState> Prepared() {
     auto s = MakeStartedState();
     s->ApplyFlowPattern(std::get<0>(GetParam()));
@@ -54,11 +62,20 @@ class StepAllCombos : public ::testing::TestWithParam<StepCombo> {
     return s;
   }
   int Scheme() const { return std::get<1>(GetParam()); }
+  KernelPath Path() const { return std::get<3>(GetParam()); }
+  double Step(FieldState& s) const { return s.TimeStepWith(Scheme(), Path()); }
 };
+
+std::string StepComboName(const ::testing::TestParamInfo<StepCombo>& info) {
+  const auto& [pattern, scheme, diff, path] = info.param;
+  return std::string(PatternName(pattern)) +
+         (scheme == SchemeLaxWendroff ? "_LaxWendroff" : "_Upwind") +
+         (diff > 0.0 ? "_Diffusing_" : "_") + KernelPathTestName(path);
+}
 
 TEST_P(StepAllCombos, ColdFieldStaysExactlyCold) {
   auto s = Prepared();
-  for (int k = 0; k < 5; ++k) s->TimeStep(Scheme());
+  for (int k = 0; k < 5; ++k) Step(*s);
   EXPECT_EQ(MaxAbsTemp(*s), 0.0);
 }
 
@@ -66,7 +83,7 @@ TEST_P(StepAllCombos, UniformFieldStaysExactlyUniform) {
   auto s = Prepared();
   for (int i = 0; i <= 150; ++i)
     for (int j = 0; j <= 150; ++j) s->Temp[i][j] = 0.7;
-  for (int k = 0; k < 5; ++k) s->TimeStep(Scheme());
+  for (int k = 0; k < 5; ++k) Step(*s);
   for (int i = 0; i <= 150; ++i)
     for (int j = 0; j <= 150; ++j) ASSERT_EQ(s->Temp[i][j], 0.7);
 }
@@ -75,7 +92,7 @@ TEST_P(StepAllCombos, EdgesNeverChangeAndSpareStorageStaysZero) {
   auto s = Prepared();
   FillRandom(*s, 7);
   const FieldGrid before = s->Temp;
-  for (int k = 0; k < 20; ++k) s->TimeStep(Scheme());
+  for (int k = 0; k < 20; ++k) Step(*s);
   for (int k = 0; k <= 150; ++k) {
     ASSERT_EQ(s->Temp[0][k], before[0][k]);
     ASSERT_EQ(s->Temp[150][k], before[150][k]);
@@ -93,7 +110,7 @@ TEST_P(StepAllCombos, AgreesWithTheLiteralFormulas) {
   FillRandom(*fast, 11);
   auto literal = std::make_unique<FieldState>(*fast);
   for (int k = 0; k < 3; ++k) {
-    ASSERT_EQ(fast->TimeStep(Scheme()), LiteralTimeStep(*literal, Scheme()));
+    ASSERT_EQ(Step(*fast), LiteralTimeStep(*literal, Scheme()));
   }
   for (int i = 1; i < 150; ++i)
     for (int j = 1; j < 150; ++j) {
@@ -108,7 +125,7 @@ TEST_P(StepAllCombos, LeavesTheCallersFloatingPointEnvironmentAlone) {
   FillRandom(*s, 3);
   std::feclearexcept(FE_ALL_EXCEPT);
   std::feraiseexcept(FE_INEXACT);
-  s->TimeStep(Scheme());
+  Step(*s);
   EXPECT_TRUE(std::fetestexcept(FE_INEXACT));
   EXPECT_FALSE(std::fetestexcept(FE_OVERFLOW | FE_INVALID | FE_DIVBYZERO));
   // Subnormals still work outside the step.
@@ -116,11 +133,12 @@ TEST_P(StepAllCombos, LeavesTheCallersFloatingPointEnvironmentAlone) {
   EXPECT_GT(tiny / 4.0, 0.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Combos, StepAllCombos,
-                         ::testing::Combine(::testing::ValuesIn(kAllPatterns),
-                                            ::testing::Values(SchemeSimpleUpwind,
-                                                              SchemeLaxWendroff),
-                                            ::testing::Values(0.0, 0.0037)));
+INSTANTIATE_TEST_SUITE_P(
+    Combos, StepAllCombos,
+    ::testing::Combine(::testing::ValuesIn(kAllPatterns),
+                       ::testing::Values(SchemeSimpleUpwind, SchemeLaxWendroff),
+                       ::testing::Values(0.0, 0.0037), ::testing::ValuesIn(kAllKernelPaths)),
+    StepComboName);
 
 class UpwindRange : public ::testing::TestWithParam<std::tuple<FlowPattern, double>> {};
 
@@ -227,17 +245,34 @@ struct OverflowCase {
   double diff;
 };
 
-class StepOverflow : public ::testing::TestWithParam<OverflowCase> {};
+void PrintTo(const OverflowCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+constexpr OverflowCase kOverflowCases[] = {
+    {"UpwindAdvection", FlowPattern::LeftToRight, SchemeSimpleUpwind, 0.0},
+    {"UpwindDiffusion", FlowPattern::Still, SchemeSimpleUpwind, 0.01},
+    {"LaxWendroffSwirl", FlowPattern::Swirl, SchemeLaxWendroff, 0.0},
+    {"LaxWendroffStill", FlowPattern::Still, SchemeLaxWendroff, 0.0},
+    {"LaxWendroffWaveDiffusing", FlowPattern::Wave, SchemeLaxWendroff, 0.0037}};
+
+using OverflowParam = std::tuple<OverflowCase, KernelPath>;
+
+class StepOverflow : public ::testing::TestWithParam<OverflowParam> {
+ protected:
+  void SetUp() override { SkipUnlessAvailable(Path()); }
+  KernelPath Path() const { return std::get<1>(GetParam()); }
+};
 
 TEST_P(StepOverflow, ThrowsAndLeavesTheFieldAsItWas) {
-  const OverflowCase& c = GetParam();
+  const OverflowCase& c = std::get<0>(GetParam());
   auto s = MakeStartedState();
   s->ApplyFlowPattern(c.pattern);
   s->Diff = c.diff;
   for (int i = 0; i <= 150; ++i)
     for (int j = 0; j <= 150; ++j) s->Temp[i][j] = ((i + j) % 2 ? 1.0 : -1.0) * 1.5e308;
   const FieldGrid before = s->Temp;
-  EXPECT_THROW(s->TimeStep(c.scheme), StepOverflowError);
+  EXPECT_THROW(s->TimeStepWith(c.scheme, Path()), StepOverflowError);
   EXPECT_TRUE(s->Temp == before);
   EXPECT_TRUE(AllTempFinite(*s));
   EXPECT_FALSE(std::fetestexcept(FE_OVERFLOW | FE_INVALID)) << "flags must not leak out";
@@ -246,19 +281,24 @@ TEST_P(StepOverflow, ThrowsAndLeavesTheFieldAsItWas) {
   s->ResetFields();
   s->ApplyFlowPattern(c.pattern);
   s->DepositBlob(75, 75);
-  EXPECT_NO_THROW(s->TimeStep(c.scheme));
+  EXPECT_NO_THROW(s->TimeStepWith(c.scheme, Path()));
   EXPECT_TRUE(AllTempFinite(*s));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, StepOverflow,
-    ::testing::Values(OverflowCase{"UpwindAdvection", FlowPattern::LeftToRight, 0, 0.0},
-                      OverflowCase{"UpwindDiffusion", FlowPattern::Still, 0, 0.01},
-                      OverflowCase{"LaxWendroffSwirl", FlowPattern::Swirl, 1, 0.0},
-                      OverflowCase{"LaxWendroffStill", FlowPattern::Still, 1, 0.0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, StepOverflow,
+                         ::testing::Combine(::testing::ValuesIn(kOverflowCases),
+                                            ::testing::ValuesIn(kAllKernelPaths)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  KernelPathTestName(std::get<1>(info.param));
+                         });
 
-TEST(TimeStep, OverflowInTheUpdateAloneIsCaughtToo) {
+class StepOverflowEachPath : public ::testing::TestWithParam<KernelPath> {
+ protected:
+  void SetUp() override { SkipUnlessAvailable(GetParam()); }
+};
+
+TEST_P(StepOverflowEachPath, OverflowInTheUpdateAloneIsCaughtToo) {
   // Moderate rates on a field already at the edge of the range: only dt * rate + T overflows.
   auto s = MakeStartedState();
   s->ApplyFlowPattern(FlowPattern::Still);
@@ -268,9 +308,12 @@ TEST(TimeStep, OverflowInTheUpdateAloneIsCaughtToo) {
   s->Temp[75][76] = DBL_MAX;
   s->Diff = 0.01;
   const FieldGrid before = s->Temp;
-  EXPECT_THROW(s->TimeStep(SchemeSimpleUpwind), StepOverflowError);
+  EXPECT_THROW(s->TimeStepWith(SchemeSimpleUpwind, GetParam()), StepOverflowError);
   EXPECT_TRUE(s->Temp == before);
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, StepOverflowEachPath, ::testing::ValuesIn(kAllKernelPaths),
+                         [](const auto& info) { return KernelPathTestName(info.param); });
 
 TEST(TimeStep, LargeButFiniteFieldStepsWithoutComplaint) {
   auto s = MakeStartedState();
