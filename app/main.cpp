@@ -41,11 +41,21 @@ int main(int argc, char** argv) {
   StartGuard guard(argc > 0 ? argv[0] : nullptr);
   TApplication app(argc, argv);
   guard.Done();
+  // The recording is opened once the display is there, before the window opens.
+  std::unique_ptr<SessionRecorder> recorder;
+  if (!parsed.record.empty()) {
+    recorder = std::make_unique<SessionRecorder>();
+    if (auto failed = recorder->Open(parsed.record, parsed.batch.force)) {
+      std::fprintf(stderr, "%s\n",
+                   ProgramLine("--record " + QuotedValue(parsed.record) + ": " + *failed).c_str());
+      return 1;
+    }
+  }
   app.SetTitle(QString::fromUtf8(ApplicationTitle));
   QApplication::setApplicationName(QStringLiteral("advection-diffusion"));
   QGuiApplication::setDesktopFileName(QStringLiteral("advection-diffusion"));
   try {
-    std::unique_ptr<TForm1> form1 = StartForm1(parsed.scenario, fields);
+    std::unique_ptr<TForm1> form1 = StartForm1(parsed.scenario, fields, std::move(recorder));
     app.exec();
   } catch (const std::exception& e) {
     app.ShowException(QString::fromLocal8Bit(e.what()));

@@ -82,6 +82,8 @@ void TForm1::ConnectHandlers() {
   connect(BtnStartStop, &QPushButton::clicked, this, &TForm1::BtnStartStopClick);
   connect(ScrollBarDiff, &QScrollBar::valueChanged, this, &TForm1::ScrollBarDiffChange);
   connect(RadioGroupBlobSz, &RadioGroup::Click, this, &TForm1::RadioGroupBlobSzClick);
+  connect(RadioGroupBlobSz, &RadioGroup::Click, this, &TForm1::RadioGroupBlobSzChosen);
+  connect(NSchemeGroup, &RadioGroup::Click, this, &TForm1::NSchemeGroupClick);
   connect(BlobTempSc, &PaintBox::MouseDown, this, &TForm1::BlobTempScMouseDown);
   connect(BlobTempSc, &PaintBox::Paint, this, &TForm1::BlobTempScPaint);
   connect(LeftToRight1, &QAction::triggered, this, &TForm1::LeftToRight1Click);
@@ -155,6 +157,11 @@ void TForm1::FormPaint() {
 }
 
 void TForm1::BtnStartStopClick() {
+  // What the click did, whatever the button read: a recording replays to the same state.
+  if (Timer1->isActive())
+    Record(PauseRun{});
+  else
+    Record(ResumeRun{});
   if (Timer1->isActive()) {
     Timer1->stop();
     BtnStartStop->setText("Start");
@@ -167,6 +174,16 @@ void TForm1::BtnStartStopClick() {
 void TForm1::ScrollBarDiffChange() {
   State->Diff = DiffusionAtBarPosition(ScrollBarDiff->value(), ScrollBarDiff->maximum());
   SetCaption(DiffLabel, RealToText(State->Diff));
+  Record(SetDiffusionPosition{ScrollBarDiff->value()});
+}
+
+void TForm1::NSchemeGroupClick() {
+  // The scheme is read at every step; only a recording needs to hear of the choice.
+  Record(ChooseScheme{NSchemeGroup->ItemIndex()});
+}
+
+void TForm1::RadioGroupBlobSzChosen() {
+  Record(ChooseBlobSize{RadioGroupBlobSz->ItemIndex()});
 }
 
 void TForm1::RadioGroupBlobSzClick() {
@@ -180,6 +197,7 @@ void TForm1::RadioGroupBlobSzClick() {
 void TForm1::BlobTempScMouseDown(Qt::MouseButton, int, int y) {
   State->BlobTemp = static_cast<double>(y) / BlobTempSc->height();
   RadioGroupBlobSzClick();
+  Record(SetBlobTemperature{State->BlobTemp});
 }
 
 void TForm1::BlobTempScPaint() {
@@ -190,6 +208,7 @@ void TForm1::BlobTempScPaint() {
 void TForm1::ApplyPattern(FlowPattern pattern) {
   SetCaption(FlowLabel, QString::fromStdString(State->ApplyFlowPattern(pattern)));
   FormPaint();
+  Record(ChooseFlow{pattern});
 }
 
 void TForm1::LeftToRight1Click() {
@@ -215,6 +234,7 @@ void TForm1::Wave1Click() {
 }
 
 void TForm1::Exit1Click() {
+  EndRecording();
   // Leaves the event loop directly: no window gets a close event on the way out.
   QCoreApplication::exit(0);
 }
@@ -224,6 +244,7 @@ void TForm1::About1Click() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+  EndRecording();
   event->accept();
   QCoreApplication::exit(0);
 }
@@ -238,11 +259,38 @@ std::unique_ptr<TForm1> CreateForm1() {
   return form;
 }
 
-std::unique_ptr<TForm1> StartForm1(const Scenario& scenario, const ScenarioFields& fields) {
+std::unique_ptr<TForm1> StartForm1(const Scenario& scenario, const ScenarioFields& fields,
+                                   std::unique_ptr<SessionRecorder> recorder) {
   std::unique_ptr<TForm1> form = CreateForm1();
+  if (recorder) form->RecordTo(std::move(recorder));
   // Shown first: the chart windows the scenario opens are then shown over it, as a slice drawn
   // by hand is.
   form->show();
   form->PlayScenario(scenario, fields);
   return form;
+}
+
+void TForm1::RecordTo(std::unique_ptr<SessionRecorder> recorder) {
+  recorder_ = std::move(recorder);
+}
+
+void TForm1::Record(const ScenarioAction& action) {
+  if (!recorder_) return;
+  if (const std::optional<std::string> failed = recorder_->Write(StepsTaken, action)) {
+    const QString path = QString::fromStdString(recorder_->Path());
+    recorder_.reset();
+    ShowMessage(QStringLiteral("The session is no longer recorded: \"%1\" could not be written "
+                               "(%2). The run goes on.")
+                    .arg(path, QString::fromStdString(*failed)));
+  }
+}
+
+void TForm1::EndRecording() {
+  if (!recorder_) return;
+  const std::optional<std::string> failed = recorder_->End(StepsTaken);
+  const QString path = QString::fromStdString(recorder_->Path());
+  recorder_.reset();
+  if (failed)
+    ShowMessage(QStringLiteral("The session's last line could not be written to \"%1\" (%2).")
+                    .arg(path, QString::fromStdString(*failed)));
 }

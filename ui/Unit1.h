@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "scenario/scenario_player.h"
+#include "scenario/session_recorder.h"
 #include "sim/field_state.h"
 #include "slices/slice_table.h"
 #include "ui_Unit1.h"
@@ -57,6 +58,16 @@ class TForm1 : public QMainWindow, public Ui::Form1 {
   // those of a later --at when the tick that takes that many steps is done.
   void PlayScenario(const Scenario& scenario, const ScenarioFields& fields);
 
+  // Records the session from now on into `recorder`, which is open: every action the user
+  // takes, and every action a scenario plays, each under the --at of its step.
+  void RecordTo(std::unique_ptr<SessionRecorder> recorder);
+  // Writes the recording's last line, the steps taken, and ends it; as Exit and closing the
+  // main window do.
+  void EndRecording();
+  // Writes `action` to the recording, if there is one. A failed write says so once and ends
+  // the recording; the run goes on.
+  void Record(const ScenarioAction& action);
+
   // The steps the run has taken: the ticks whose step succeeded. A refused step counts for
   // nothing, and while the run is paused or a slice is drawn the count stands still.
   int StepsTaken = 0;
@@ -74,6 +85,8 @@ class TForm1 : public QMainWindow, public Ui::Form1 {
  private:
   void ApplyPattern(FlowPattern pattern);
   void PlayDueActions();
+  void NSchemeGroupClick();
+  void RadioGroupBlobSzChosen();
   void ReportOverflow(int scheme);
   void SliceWindowClosed(int slot);
   void ConnectHandlers();
@@ -81,6 +94,7 @@ class TForm1 : public QMainWindow, public Ui::Form1 {
   bool overflowNoticeOpen_ = false;
   // The scenario's actions still to come, played as the steps reach them.
   std::unique_ptr<ScenarioCursor> scenario_;
+  std::unique_ptr<SessionRecorder> recorder_;
 };
 
 // Creates the main window and runs its creation handler; an exception from the handler is shown
@@ -89,4 +103,6 @@ std::unique_ptr<TForm1> CreateForm1();
 
 // The program's start-up with a scenario: creates the main window, shows it, then plays
 // `scenario` on it, as the user's clicks right after the window appears would.
-std::unique_ptr<TForm1> StartForm1(const Scenario& scenario, const ScenarioFields& fields);
+// With a `recorder`, the window records the session into it from the scenario's first action.
+std::unique_ptr<TForm1> StartForm1(const Scenario& scenario, const ScenarioFields& fields,
+                                   std::unique_ptr<SessionRecorder> recorder = nullptr);

@@ -12,6 +12,7 @@ void TForm1::TempPntBoxMouseDown(Qt::MouseButton button, int x, int y) {
   if (button == Qt::LeftButton) {
     State->DepositBlob(x, y);
     FormPaint();
+    Record(Deposit{x, y});
     return;
   }
   if (button != Qt::RightButton || Slices.ActiveSlice() != SliceTable<TSliceForm>::NoSlice) return;
@@ -54,8 +55,13 @@ void TForm1::TempPntBoxMouseUp(Qt::MouseButton button, int x, int y) {
   window->Record().Y1 = y;
   Timer1->start();
   Slices.Finish();
+  const SliceRecord& r = window->Record();
+  Record(Slice{r.X0, r.Y0, r.X1, r.Y1});
 }
 
 void TForm1::SliceWindowClosed(int slot) {
-  if (slot >= 0 && slot < NSlices && Slices.At(slot) == sender()) Slices.Release(slot);
+  if (slot >= 0 && slot < NSlices && Slices.At(slot) == sender()) {
+    Slices.Release(slot);
+    Record(CloseSlice{slot});
+  }
 }

@@ -48,15 +48,17 @@ struct WindowPlayer {
     // As a click on the scale does: the temperature, then the swatch.
     form.State->BlobTemp = a.temperature;
     form.RadioGroupBlobSzClick();
+    form.Record(a);
   }
   void Play(const Deposit& a) { form.TempPntBoxMouseDown(Qt::LeftButton, a.x, a.y); }
   void Play(const Slice& a) {
     form.TempPntBoxMouseDown(Qt::RightButton, a.x0, a.y0);
     form.TempPntBoxMouseUp(Qt::RightButton, a.x1, a.y1);
   }
-  void Play(const LoadField&, const std::vector<double>& values) {
+  void Play(const LoadField& a, const std::vector<double>& values) {
     SetTemp(*form.State, values);
     form.FormPaint();
+    form.Record(a);
   }
   void Play(const PressPause&) { form.BtnStartStopClick(); }
   void Play(const CloseSlice& a) {
