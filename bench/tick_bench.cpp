@@ -1,9 +1,11 @@
 // Runs the real main window offscreen on its 1 ms timer and compares its tick rate with a bare
 // 1 ms precise timer measured in the same run; then again with four slices open across the
-// field. Reports ticks per second, the ratio to the bare timer, and CPU time per tick, and
-// checks that the run stayed sane (finite field, full charts).
+// field, and with those slices while the session is recorded. Reports ticks per second, the ratio
+// to the bare timer, and CPU time per tick, and checks that the run stayed sane (finite field, full
+// charts).
 #include <QElapsedTimer>
 #include <QLineSeries>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <cmath>
 #include <cstdio>
@@ -111,6 +113,17 @@ int main(int argc, char** argv) {
     form->TempPntBoxMouseUp(Qt::RightButton, e.X1, e.Y1);
   }
   const Rate sliced = Measure(form->Timer1, seconds);
+  // The same, recording the session: the recording writes a line per action, never per tick.
+  QTemporaryDir folder;
+  auto recorder = std::make_unique<SessionRecorder>();
+  if (!folder.isValid() ||
+      recorder->Open(folder.filePath("bench.session").toStdString(), false).has_value()) {
+    std::printf("The run's check of its own results FAILED: cannot record\n");
+    return 1;
+  }
+  form->RecordTo(std::move(recorder));
+  const Rate recorded = Measure(form->Timer1, seconds);
+  form->EndRecording();
   form->Timer1->stop();
   const Rate bare2 = BareTimer(seconds);
 
@@ -125,5 +138,13 @@ int main(int argc, char** argv) {
               bare2.ticksPerSecond, bare2.cpuMicrosPerTick);
   Report("main window", window, bare1, 0.95);
   Report("main window + 4 slices", sliced, bare2, 0.90);
+  // Recording against the same run without it, measured in this run.
+  const double rate = recorded.ticksPerSecond / sliced.ticksPerSecond;
+  const double cpu = recorded.cpuMicrosPerTick / sliced.cpuMicrosPerTick;
+  std::printf(
+      "%-34s %8.1f ticks/s  %6.1f us CPU/tick  %5.1f %% of the rate and %5.1f %% of the "
+      "CPU without it (target: rate >= 98 %%) %s\n",
+      "  + recording", recorded.ticksPerSecond, recorded.cpuMicrosPerTick, rate * 100, cpu * 100,
+      rate >= 0.98 ? "ok" : "MISSED");
   return 0;
 }

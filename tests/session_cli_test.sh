@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# The built program's sessions from the command line: a recording refused before the window
+# opens (an unwritable path, an existing file), one replaced with --force, a window killed in the
+# middle of a session whose recording still replays up to its last line, and bad session files,
+# each one line and exit status 2 with nothing written. The window runs on the offscreen
+# platform; batch runs have no display at all.
+set -uo pipefail
+app=$1
+
+fail() { echo "FAILED: $*"; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+window() { env -u DISPLAY QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work" "$app" "$@"; }
+batch() { env -u DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$work" "$app" --batch "$@"; }
+
+# --- a recording that cannot start -----------------------------------------------------------
+touch taken.session
+while IFS='|' read -r file expect; do
+  timeout 10 env -u DISPLAY QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work" "$app" \
+    --record "$file" >out 2>err
+  status=$?
+  [ "$status" -eq 1 ] || fail "--record $file: exit status $status, expected 1 ($(cat err))"
+  grep -c . err | grep -qx 1 || fail "--record $file: not one line: $(cat err)"
+  grep -qF -- "advection-diffusion: --record \"$file\": $expect" err || fail "--record $file: $(cat err)"
+done <<'CASES'
+no/such/folder/a.session|No such file or directory
+taken.session|exists; give --force to replace it
+CASES
+echo "ok: a recording that cannot be opened, or would replace a file, stops before the window"
+
+# --- a window killed in the middle of a session ----------------------------------------------
+(exec env -u DISPLAY QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work" "$app" --flow swirl \
+  --deposit 40,75 --slice 0,75,150,75 --record taken.session --force >out 2>err) &
+pid=$!
+for _ in $(seq 100); do grep -q -- '--slice' taken.session 2>/dev/null && break; sleep 0.05; done
+sleep 0.5
+kill -KILL $pid
+wait $pid 2>/dev/null
+[ "$(sed -n 3,5p taken.session | tr '\n' '|')" = "--flow swirl|--deposit 40,75|--slice 0,75,150,75|" ] ||
+  fail "the recording does not start with the window's options: $(cat taken.session)"
+batch --play taken.session --every 10 --output replay --quiet >out 2>err ||
+  fail "the killed window's recording did not replay: $(cat err)"
+[ -s replay/field-0.csv ] && [ -s replay/slice-0-0.csv ] || fail "the replay wrote $(ls replay)"
+echo "ok: a killed window's recording replays up to its last line"
+
+# --- bad session files -----------------------------------------------------------------------
+mkdir folder.session
+printf -- '--flow swirl\n--flow sideways\n' >bad.session
+printf -- '--flow swirl\n--batch\n' >batch.session
+printf -- '--flow swirl\n\000\n' >binary.session
+head -c 1048577 /dev/zero | tr '\0' '#' >big.session
+while IFS='|' read -r file expect; do
+  batch --play "$file" --output none >out 2>err
+  status=$?
+  [ "$status" -eq 2 ] || fail "--play $file: exit status $status, expected 2 ($(cat err))"
+  [ "$(wc -l <err)" -eq 1 ] || fail "--play $file: not one line: $(cat err)"
+  grep -qF -- "$expect" err || fail "--play $file: the line does not say '$expect': $(cat err)"
+  [ ! -e none ] || fail "--play $file: wrote $(ls none)"
+done <<'CASES'
+missing.session|--play "missing.session": cannot be read (No such file or directory)
+folder.session|--play "folder.session": a folder
+bad.session|bad.session: line 2: --flow "sideways": unknown flow
+batch.session|batch.session: line 2: --batch: not in a session file
+binary.session|--play "binary.session": not a text file
+big.session|--play "big.session": larger than the 1 MiB a session file may have
+CASES
+echo "ok: a bad session file is one line and exit status 2, and nothing is written"
+echo "sessions from the command line: all checks passed"
