@@ -11,6 +11,7 @@
 #include "ui/Unit1.h"
 #include "ui/application.h"
 #include "ui/start_guard.h"
+#include "ui/stop_signals.h"
 
 namespace {
 
@@ -56,6 +57,11 @@ int main(int argc, char** argv) {
   QGuiApplication::setDesktopFileName(QStringLiteral("advection-diffusion"));
   try {
     std::unique_ptr<TForm1> form1 = StartForm1(parsed.scenario, fields, std::move(recorder));
+    // A recording window stopped by Ctrl+C, a kill or a closed terminal ends as Exit does, so
+    // that the recording gets its last line; without one, the signals do what they always do.
+    std::unique_ptr<StopSignalsToExit> stopping;
+    if (!parsed.record.empty())
+      stopping = std::make_unique<StopSignalsToExit>([&form1] { form1->Exit1Click(); });
     app.exec();
   } catch (const std::exception& e) {
     app.ShowException(QString::fromLocal8Bit(e.what()));

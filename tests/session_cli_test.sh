@@ -44,6 +44,26 @@ batch --play taken.session --every 10 --output replay --quiet >out 2>err ||
 [ -s replay/field-0.csv ] && [ -s replay/slice-0-0.csv ] || fail "the replay wrote $(ls replay)"
 echo "ok: a killed window's recording replays up to its last line"
 
+# --- a recording window stopped by a signal ends as Exit does --------------------------------
+for signal in INT TERM HUP; do
+  (exec env -u DISPLAY QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work" "$app" --flow diag-down \
+    --deposit 40,40 --record "sig$signal.session" >out 2>err) &
+  pid=$!
+  for _ in $(seq 100); do grep -q -- '--deposit' "sig$signal.session" 2>/dev/null && break; sleep 0.05; done
+  sleep 0.5
+  kill -"$signal" $pid
+  wait $pid
+  status=$?
+  [ "$status" -eq 0 ] || fail "SIG$signal: the recording window ended with status $status"
+  last=$(tail -n 1 "sig$signal.session")
+  steps=${last#--at }
+  [ "$last" != "$steps" ] && [ "$steps" -gt 0 ] || fail "SIG$signal: the recording ends with: $last"
+  batch --play "sig$signal.session" --output "sig$signal" --quiet >out 2>err || fail "SIG$signal replay: $(cat err)"
+  [ "$(tail -n 1 "sig$signal/run.csv" | cut -d, -f1)" -eq "$steps" ] ||
+    fail "SIG$signal: the replay did not run to step $steps: $(tail -n 1 "sig$signal/run.csv")"
+done
+echo "ok: SIGINT, SIGTERM and SIGHUP end a recording window with the steps it took, which a replay runs to"
+
 # --- bad session files -----------------------------------------------------------------------
 mkdir folder.session
 printf -- '--flow swirl\n--flow sideways\n' >bad.session
