@@ -6,11 +6,7 @@
 set -uo pipefail
 app=$1
 
-fail() { echo "FAILED: $*"; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-run() { env -u DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$work" "$app" "$@"; }
+source "$(dirname "$0")/cli_test_lib.sh"
 
 # --- help and version --------------------------------------------------------------------
 run --help >out 2>err || fail "--help: exit status $?"

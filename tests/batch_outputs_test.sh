@@ -7,11 +7,7 @@
 set -uo pipefail
 app=$1
 
-fail() { echo "FAILED: $*"; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-run() { env -u DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$work" "$app" "$@"; }
+source "$(dirname "$0")/cli_test_lib.sh"
 # The record's lines after its command and header.
 outputs() { tail -n +3 "$1"; }
 # A field file: 151 lines of 151 values, value (r, c) being a * ((r * p + c * q) % m).

@@ -7,12 +7,8 @@
 set -uo pipefail
 app=$1
 
-fail() { echo "FAILED: $*"; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-window() { env -u DISPLAY QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work" "$app" "$@"; }
-batch() { env -u DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$work" "$app" --batch "$@"; }
+source "$(dirname "$0")/cli_test_lib.sh"
+batch() { run --batch "$@"; }
 
 # --- a recording that cannot start -----------------------------------------------------------
 touch taken.session
