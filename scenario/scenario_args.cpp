@@ -382,7 +382,13 @@ const Option* OptionNamed(std::string_view name) {
 
 UsageError Fault(std::string_view option, std::optional<std::string_view> value,
                  const std::string& what) {
-  std::string message(option);
+  // An unknown option's name is as it was given: with a control byte in it, it is quoted, its
+  // bytes spelled out, so that the message stays one line.
+  const bool plain = std::none_of(option.begin(), option.end(), [](char ch) {
+    const auto b = static_cast<unsigned char>(ch);
+    return b < 0x20 || b == 0x7F;
+  });
+  std::string message = plain ? std::string(option) : QuotedValue(option);
   // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about `" " + std::string`.
   if (value) message.append(" ").append(QuotedValue(*value));
   message.append(": ").append(what).append("; see --help");

@@ -356,6 +356,33 @@ TEST(ParseScenarioArgs, BadLinesNameTheirFirstFaultInOneLine) {
   }
 }
 
+// The message for an argument no option took, which the caller prints: one line whatever the
+// argument holds.
+TEST(UnknownArgument, NamesTheArgumentInOneLine) {
+  const struct {
+    std::string arg;
+    bool positional;
+    std::string message;
+  } cases[] = {
+      {"--bogus=1", false, "--bogus \"1\": unknown option; see --help"},
+      {"--bogus", false, "--bogus: unknown option; see --help"},
+      {"-steps", false,
+       "-steps: unknown option; write options with two dashes, as --steps; see --help"},
+      {"foo", false, "\"foo\": unexpected argument; every option starts with --; see --help"},
+      {"--flow", true, "\"--flow\": unexpected argument; every option starts with --; see --help"},
+      // Control bytes in the name are spelled out, in quotes.
+      {"--bo\ngus", false, "\"--bo\\ngus\": unknown option; see --help"},
+      {"--bo\rgus=a\rb", false, "\"--bo\\x0Dgus\" \"a\\x0Db\": unknown option; see --help"},
+      {"-\x1b[2J", false, "\"-\\x1B[2J\": unknown option; see --help"},
+      {"--del\x7F", false, "\"--del\\x7F\": unknown option; see --help"},
+      {"a\nb", false, "\"a\\nb\": unexpected argument; every option starts with --; see --help"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arg));
+    EXPECT_EQ(UnknownArgument(c.arg, c.positional).message, c.message);
+  }
+}
+
 // One action of every kind, with values at the ends of their ranges.
 const Scenario kEveryAction{{
     ChooseFlow{FlowPattern::Implode},

@@ -197,8 +197,11 @@ const BadFile kBadFiles[] = {
      6, "--slice", "0,0,5,5", "--slice \"0,0,5,5\": a fifth slice"},
     {"--drawn-slice 0,0,0,100001\n", 1, "--drawn-slice", "0,0,0,100001",
      "--drawn-slice \"0,0,0,100001\": a cell too far off the grid"},
-    // Control bytes in a value are spelled out.
+    // Control bytes in a value, or in a name that is no option, are spelled out.
     {"--flow a\x1b[2Jb\n", 1, "--flow", "a\x1b[2Jb", "--flow \"a\\x1B[2Jb\": unknown flow"},
+    {"--res\rume\n", 1, "--res\rume", "", "\"--res\\x0Dume\": unknown option"},
+    {"--deposit\v1,2\n", 1, "--deposit\v1,2", "", "\"--deposit\\x0B1,2\": unknown option"},
+    {"--bogus\tx=1\n", 1, "--bogus\tx", "1", "\"--bogus\\x09x\" \"1\": unknown option"},
 };
 
 TEST(SessionFile, BadLinesAreNamedByFileAndLine) {
