@@ -39,6 +39,7 @@ struct Scan {
   int lastAt = 0;                               // the step of the last --at
   std::string folder;                           // a session file's folder, while its lines are read
   bool inFile = false;                          // reading a session file's lines
+  std::optional<UsageError> lineFault;          // a session file line's fault, named in full
   bool play_given = false;
   bool record_given = false;
   bool steps_given = false;
@@ -381,7 +382,13 @@ const Option* OptionNamed(std::string_view name) {
 
 UsageError Fault(std::string_view option, std::optional<std::string_view> value,
                  const std::string& what) {
-  std::string message(option);
+  // An unknown option's name is as it was given: with a control byte in it, it is quoted, its
+  // bytes spelled out, so that the message stays one line.
+  const bool plain = std::none_of(option.begin(), option.end(), [](char ch) {
+    const auto b = static_cast<unsigned char>(ch);
+    return b < 0x20 || b == 0x7F;
+  });
+  std::string message = plain ? std::string(option) : QuotedValue(option);
   // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about `" " + std::string`.
   if (value) message.append(" ").append(QuotedValue(*value));
   message.append(": ").append(what).append("; see --help");
@@ -419,7 +426,11 @@ std::optional<UsageError> ApplyOption(Scan& scan, const Option& option,
     return Fault(
         info.name, std::nullopt,
         "a value is missing; write " + std::string(info.name) + " " + std::string(info.form));
-  if (auto fault = option.read(scan, value.value_or(""))) return Fault(info.name, value, *fault);
+  if (auto fault = option.read(scan, value.value_or(""))) {
+    // A line of a session file names its own fault, with the file and the line in front.
+    if (scan.lineFault) return std::exchange(scan.lineFault, std::nullopt);
+    return Fault(info.name, value, *fault);
+  }
   return std::nullopt;
 }
 
@@ -428,14 +439,22 @@ bool IsUtf8Text(std::string_view text) {
   for (std::size_t k = 0; k < text.size();) {
     const auto b = static_cast<unsigned char>(text[k]);
     if (b == 0) return false;
-    const int more = b < 0x80           ? 0
-                     : (b >> 5) == 0x6  ? 1
-                     : (b >> 4) == 0xE  ? 2
-                     : (b >> 3) == 0x1E ? 3
-                                        : -1;
+    // C0, C1 and F5 to FF lead no character: they begin overlong forms or code points past
+    // U+10FFFF.
+    const int more = b < 0x80                 ? 0
+                     : b >= 0xC2 && b <= 0xDF ? 1
+                     : b >= 0xE0 && b <= 0xEF ? 2
+                     : b >= 0xF0 && b <= 0xF4 ? 3
+                                              : -1;
     if (more < 0 || k + more >= text.size() + (more == 0 ? 1 : 0)) return false;
-    for (int m = 1; m <= more; ++m)
-      if ((static_cast<unsigned char>(text[k + m]) >> 6) != 0x2) return false;
+    // The second byte's range rules out the other overlong forms (after E0 and F0), the
+    // surrogates (after ED) and the code points past U+10FFFF (after F4).
+    const unsigned low = b == 0xE0 ? 0xA0 : b == 0xF0 ? 0x90 : 0x80;
+    const unsigned high = b == 0xED ? 0x9F : b == 0xF4 ? 0x8F : 0xBF;
+    for (int m = 1; m <= more; ++m) {
+      const unsigned c = static_cast<unsigned char>(text[k + m]);
+      if (c < (m == 1 ? low : 0x80) || c > (m == 1 ? high : 0xBF)) return false;
+    }
     k += static_cast<std::size_t>(more) + 1;
   }
   return true;
@@ -478,7 +497,7 @@ std::optional<std::string> ReadSessionFile(Scan& scan, std::string_view pathText
 
   scan.inFile = true;
   scan.folder = std::filesystem::path(path).parent_path().string();
-  std::optional<std::string> failed;
+  std::optional<UsageError> failed;
   int number = 0;
   while (!text.empty() && !failed) {
     const std::size_t end = text.find('\n');
@@ -500,19 +519,20 @@ std::optional<std::string> ReadSessionFile(Scan& scan, std::string_view pathText
         value->find_first_not_of(" \t") == std::string_view::npos && line[cut] != '=')
       value.reset();  // trailing blanks after an option that takes no value
     if (!option) {
-      failed = where + UnknownArgument(line, false).message;
+      failed = UnknownArgument(line, false);
     } else if (!option->info.inSessionFile) {
-      failed = where +
-               Fault(option->info.name, value, "not in a session file; give it on the command line")
-                   .message;
-    } else if (auto fault = ApplyOption(scan, *option, value)) {
-      failed = where + fault->message;
+      failed =
+          Fault(option->info.name, value, "not in a session file; give it on the command line");
+    } else {
+      failed = ApplyOption(scan, *option, value);
     }
+    if (failed) failed->message.insert(0, where);
   }
   scan.inFile = false;
   scan.folder.clear();
-  if (failed) return failed;
-  return std::nullopt;
+  if (!failed) return std::nullopt;
+  scan.lineFault = std::move(failed);
+  return scan.lineFault->message;
 }
 
 }  // namespace
@@ -547,6 +567,12 @@ std::variant<ParsedArgs, UsageError> ParseScenarioArgs(const std::vector<std::st
     if (!scan.play_given)
       return Fault("--batch", std::nullopt,
                    "the number of steps is missing; give --steps N, or --play a session");
+    // A batch run takes at least one step, as --steps does, and its record repeats it with
+    // --steps.
+    if (scan.lastAt < 1)
+      return Fault("--batch", std::nullopt,
+                   "the number of steps is missing; the session has no --at after step 0, so "
+                   "give --steps N");
     scan.parsed.batch.steps = scan.lastAt;
   }
   if (scan.parsed.batch.force && !scan.batch && !scan.record_given)

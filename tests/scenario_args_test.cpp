@@ -105,6 +105,46 @@ const GoodLine kGoodLines[] = {
      {},
      {"-platform", "offscreen"},
      {true, 2147483647, 1, "", false, false}},
+    // Steps of --at in order, equal ones allowed, among other actions; the actions before the
+    // first --at stay before it.
+    {{"--flow", "wave", "--deposit", "1,2", "--at", "0", "--pause", "--at=3", "--resume", "--at",
+      "3", "--at=3", "--deposit", "3,4", "--at", "2147483647"},
+     {ChooseFlow{FlowPattern::Wave}, Deposit{1, 2}, AtStep{0}, PauseRun{}, AtStep{3}, ResumeRun{},
+      AtStep{3}, AtStep{3}, Deposit{3, 4}, AtStep{2147483647}},
+     {},
+     kNoBatch},
+    {{"--at=7", "--at", "007"}, {AtStep{7}, AtStep{7}}, {}, kNoBatch},
+    // Closing a slot frees it for the next slice, which takes the lowest free slot: after 0, 1, 2
+    // and a close of 1, the next takes 1 (so it can be closed again) and the one after takes 3.
+    {{"--slice", "0,0,1,1", "--slice",         "0,0,2,2",
+      "--slice", "0,0,3,3", "--close-slice",   "1",
+      "--slice", "0,0,4,4", "--close-slice=1", "--close-slice",
+      "0",       "--slice", "0,0,5,5",         "--slice",
+      "0,0,6,6", "--slice", "0,0,7,7",         "--close-slice",
+      "3"},
+     {Slice{0, 0, 1, 1}, Slice{0, 0, 2, 2}, Slice{0, 0, 3, 3}, CloseSlice{1}, Slice{0, 0, 4, 4},
+      CloseSlice{1}, CloseSlice{0}, Slice{0, 0, 5, 5}, Slice{0, 0, 6, 6}, Slice{0, 0, 7, 7},
+      CloseSlice{3}},
+     {},
+     kNoBatch},
+    // Four open, one closed, a fifth: at most four at once, not four in all.
+    {{"--slice", "0,0,1,1", "--slice", "0,0,2,2", "--drawn-slice", "-1,0,3,3", "--slice", "0,0,4,4",
+      "--close-slice", "2", "--drawn-slice", "0,0,500,5", "--close-slice", "2"},
+     {Slice{0, 0, 1, 1}, Slice{0, 0, 2, 2}, Slice{-1, 0, 3, 3}, Slice{0, 0, 4, 4}, CloseSlice{2},
+      Slice{0, 0, 500, 5}, CloseSlice{2}},
+     {},
+     kNoBatch},
+    // Drawn slices: ends off the grid up to 100000 cells either way, and on it.
+    {{"--drawn-slice", "-100000,100000,0,0", "--drawn-slice=-5,-5,200,200", "--drawn-slice",
+      "100000,-100000,-100000,100000", "--drawn-slice", "0,0,150,150"},
+     {Slice{-100000, 100000, 0, 0}, Slice{-5, -5, 200, 200},
+      Slice{100000, -100000, -100000, 100000}, Slice{0, 0, 150, 150}},
+     {},
+     kNoBatch},
+    {{"--pause", "--resume", "--pause", "--batch", "--steps", "4", "--resume"},
+     {PauseRun{}, ResumeRun{}, PauseRun{}, ResumeRun{}},
+     {},
+     {true, 4, 0, "", false, false}},
 };
 
 TEST(ParseScenarioArgs, GoodLinesGiveTheirActionsInOrder) {
@@ -216,6 +256,80 @@ const BadLine kBadLines[] = {
     // The first fault from the left is the one named.
     {{"--deposit", "5,5", "--flow", "up", "--deposit", "500,5"}, "--flow", "up", "unknown flow"},
     {{"--deposit", "500,5", "--flow", "up"}, "--deposit", "500,5", "outside the grid"},
+    // --at: steps in order, whole numbers of at least 0.
+    {{"--at", "5", "--at", "4"},
+     "--at",
+     "4",
+     "--at \"4\": before the earlier --at 5; give the steps in order"},
+    {{"--at", "3", "--flow", "wave", "--at=7", "--deposit", "1,1", "--at", "6"},
+     "--at",
+     "6",
+     "before the earlier --at 7"},
+    {{"--at", "1", "--at", "0"}, "--at", "0", "before the earlier --at 1"},
+    {{"--at", "-1"}, "--at", "-1", "--at \"-1\": out of range; use a whole number of steps"},
+    {{"--at=-2147483648"}, "--at", "-2147483648", "out of range"},
+    {{"--at", "1.5"}, "--at", "1.5", "not a whole number; use a whole number of steps, at least 0"},
+    {{"--at="}, "--at", "", "not a whole number"},
+    {{"--at", "1e3"}, "--at", "1e3", "not a whole number"},
+    {{"--at", "+5"}, "--at", "+5", "not a whole number"},
+    {{"--at", " 5"}, "--at", " 5", "not a whole number"},
+    {{"--at", "5 "}, "--at", "5 ", "not a whole number"},
+    {{"--at", "0x10"}, "--at", "0x10", "not a whole number"},
+    {{"--at", "2147483648"}, "--at", "2147483648", "not a whole number"},
+    {{"--at"}, "--at", "", "--at: a value is missing; write --at N"},
+    {{"--at", "--pause"}, "--at", "", "a value is missing"},
+    // --close-slice: only a slot that holds an open slice here.
+    {{"--close-slice", "0"},
+     "--close-slice",
+     "0",
+     "--close-slice \"0\": no slice is open in that slot here; none is open"},
+    {{"--slice", "0,0,1,1", "--close-slice", "1"},
+     "--close-slice",
+     "1",
+     "no slice is open in that slot here; the open slots are 0;"},
+    {{"--slice", "0,0,1,1", "--close-slice", "0", "--close-slice", "0"},
+     "--close-slice",
+     "0",
+     "none is open"},
+    // After 0, 1, 2 and a close of 1, the next slice took 1, not 3.
+    {{"--slice", "0,0,1,1", "--slice", "0,0,2,2", "--slice", "0,0,3,3", "--close-slice", "1",
+      "--slice", "0,0,4,4", "--close-slice", "3"},
+     "--close-slice",
+     "3",
+     "the open slots are 0, 1, 2;"},
+    {{"--slice", "0,0,1,1", "--slice", "0,0,2,2", "--slice", "0,0,3,3", "--slice", "0,0,4,4",
+      "--close-slice", "4"},
+     "--close-slice",
+     "4",
+     "--close-slice \"4\": out of range; use a slot from 0 to 3"},
+    {{"--close-slice=-1"}, "--close-slice", "-1", "out of range; use a slot from 0 to 3"},
+    {{"--close-slice", "x"}, "--close-slice", "x", "not a whole number; use a slot from 0 to 3"},
+    {{"--close-slice="}, "--close-slice", "", "not a whole number"},
+    {{"--close-slice", "1.0"}, "--close-slice", "1.0", "not a whole number"},
+    {{"--close-slice"}, "--close-slice", "", "a value is missing; write --close-slice K"},
+    // A fifth slice open at once, whichever option opens it, and after a close and a reopen.
+    {{"--slice", "0,0,1,1", "--slice", "0,0,2,2", "--slice", "0,0,3,3", "--close-slice", "1",
+      "--slice", "0,0,4,4", "--drawn-slice", "-1,-1,5,5", "--drawn-slice", "-1,-1,6,6"},
+     "--drawn-slice",
+     "-1,-1,6,6",
+     "--drawn-slice \"-1,-1,6,6\": a fifth slice; at most 4 slices"},
+    // --drawn-slice: four whole numbers within 100000 cells of the origin either way.
+    {{"--drawn-slice", "100001,0,0,0"},
+     "--drawn-slice",
+     "100001,0,0,0",
+     "a cell too far off the grid; use X0,Y0,X1,Y1, whole numbers from -100000 to 100000"},
+    {{"--drawn-slice=0,0,0,-100001"}, "--drawn-slice", "0,0,0,-100001", "too far off the grid"},
+    {{"--drawn-slice", "0,-100001,0,0"}, "--drawn-slice", "0,-100001,0,0", "too far off"},
+    {{"--drawn-slice", "1,2,3"}, "--drawn-slice", "1,2,3", "not 4 whole numbers separated by ','"},
+    {{"--drawn-slice", "1,2,3,4,5"}, "--drawn-slice", "1,2,3,4,5", "not 4 whole numbers"},
+    {{"--drawn-slice", "1.0,2,3,4"}, "--drawn-slice", "1.0,2,3,4", "not 4 whole numbers"},
+    {{"--drawn-slice", "1,+2,3,4"}, "--drawn-slice", "1,+2,3,4", "not 4 whole numbers"},
+    {{"--drawn-slice", "9999999999,0,0,0"}, "--drawn-slice", "9999999999,0,0,0", "not 4 whole"},
+    {{"--drawn-slice="}, "--drawn-slice", "", "not 4 whole numbers"},
+    {{"--drawn-slice"}, "--drawn-slice", "", "a value is missing; write --drawn-slice X0,Y0,X1,Y1"},
+    // --pause and --resume take no value.
+    {{"--pause=1"}, "--pause", "1", "--pause \"1\": takes no value"},
+    {{"--resume="}, "--resume", "", "takes no value"},
     // A value that would break the message's line is spelled out.
     {{"--flow", "a\nb\tc"}, "--flow", "a\nb\tc", "--flow \"a\\nb\\x09c\": unknown flow"},
 };
@@ -242,6 +356,33 @@ TEST(ParseScenarioArgs, BadLinesNameTheirFirstFaultInOneLine) {
   }
 }
 
+// The message for an argument no option took, which the caller prints: one line whatever the
+// argument holds.
+TEST(UnknownArgument, NamesTheArgumentInOneLine) {
+  const struct {
+    std::string arg;
+    bool positional;
+    std::string message;
+  } cases[] = {
+      {"--bogus=1", false, "--bogus \"1\": unknown option; see --help"},
+      {"--bogus", false, "--bogus: unknown option; see --help"},
+      {"-steps", false,
+       "-steps: unknown option; write options with two dashes, as --steps; see --help"},
+      {"foo", false, "\"foo\": unexpected argument; every option starts with --; see --help"},
+      {"--flow", true, "\"--flow\": unexpected argument; every option starts with --; see --help"},
+      // Control bytes in the name are spelled out, in quotes.
+      {"--bo\ngus", false, "\"--bo\\ngus\": unknown option; see --help"},
+      {"--bo\rgus=a\rb", false, "\"--bo\\x0Dgus\" \"a\\x0Db\": unknown option; see --help"},
+      {"-\x1b[2J", false, "\"-\\x1B[2J\": unknown option; see --help"},
+      {"--del\x7F", false, "\"--del\\x7F\": unknown option; see --help"},
+      {"a\nb", false, "\"a\\nb\": unexpected argument; every option starts with --; see --help"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arg));
+    EXPECT_EQ(UnknownArgument(c.arg, c.positional).message, c.message);
+  }
+}
+
 // One action of every kind, with values at the ends of their ranges.
 const Scenario kEveryAction{{
     ChooseFlow{FlowPattern::Implode},
@@ -254,16 +395,51 @@ const Scenario kEveryAction{{
     Slice{0, 150, 150, 0},
     LoadField{"fields/start.csv"},
     PressPause{},
+    AtStep{0},
+    // A slice with an end off the grid, by one cell at either end of each coordinate, and the
+    // farthest a drag may reach.
+    Slice{-1, 0, 150, 150},
+    Slice{0, 0, 151, 150},
+    CloseSlice{2},
+    Slice{0, -1, 0, 0},
+    CloseSlice{1},
+    Slice{0, 0, 0, 151},
+    CloseSlice{0},
+    Slice{-100000, 100000, 100000, -100000},
+    AtStep{12},
+    PauseRun{},
+    ResumeRun{},
+    CloseSlice{2},
+    AtStep{2147483647},
 }};
 
 TEST(ScenarioActionText, WritesEachActionAsItsOptions) {
   std::vector<std::string> texts;
   for (const ScenarioAction& a : kEveryAction.actions) texts.push_back(ScenarioActionText(a));
-  EXPECT_EQ(texts,
-            (std::vector<std::string>{
-                "--flow implode", "--scheme lax-wendroff", "--diffusion 0.0001", "--diffusion 0.01",
-                "--blob-size small", "--blob-temperature 0.1", "--deposit 30,75",
-                "--slice 0,150,150,0", "--field fields/start.csv", "--paused"}));
+  EXPECT_EQ(texts, (std::vector<std::string>{"--flow implode",
+                                             "--scheme lax-wendroff",
+                                             "--diffusion 0.0001",
+                                             "--diffusion 0.01",
+                                             "--blob-size small",
+                                             "--blob-temperature 0.1",
+                                             "--deposit 30,75",
+                                             "--slice 0,150,150,0",
+                                             "--field fields/start.csv",
+                                             "--paused",
+                                             "--at 0",
+                                             "--drawn-slice -1,0,150,150",
+                                             "--drawn-slice 0,0,151,150",
+                                             "--close-slice 2",
+                                             "--drawn-slice 0,-1,0,0",
+                                             "--close-slice 1",
+                                             "--drawn-slice 0,0,0,151",
+                                             "--close-slice 0",
+                                             "--drawn-slice -100000,100000,100000,-100000",
+                                             "--at 12",
+                                             "--pause",
+                                             "--resume",
+                                             "--close-slice 2",
+                                             "--at 2147483647"}));
 }
 
 TEST(ScenarioActionText, ReadsBackAsTheSameActions) {
@@ -285,6 +461,73 @@ TEST(ScenarioActionText, ReadsBackAsTheSameActions) {
   ASSERT_TRUE(std::holds_alternative<ParsedArgs>(result)) << std::get<UsageError>(result).message;
   EXPECT_EQ(std::get<ParsedArgs>(result).scenario, scenario);
   EXPECT_TRUE(std::get<ParsedArgs>(result).other.empty());
+}
+
+// The scenario of a good line, for the tests of what is computed from it.
+Scenario ScenarioOf(const Args& args) {
+  const auto result = ParseScenarioArgs(args);
+  if (const auto* e = std::get_if<UsageError>(&result)) {
+    ADD_FAILURE() << e->message;
+    return {};
+  }
+  return std::get<ParsedArgs>(result).scenario;
+}
+
+TEST(LastStep, IsTheStepOfTheLastAt) {
+  const struct {
+    Args args;
+    int last;
+  } cases[] = {
+      {{}, 0},
+      {{"--flow", "wave", "--deposit", "1,1"}, 0},
+      {{"--at", "0", "--flow", "wave"}, 0},
+      {{"--at", "5"}, 5},
+      {{"--flow", "wave", "--at", "5", "--at", "9", "--deposit", "1,1"}, 9},
+      {{"--at", "3", "--at", "3", "--pause"}, 3},
+      {{"--at", "1", "--at", "2147483647"}, 2147483647},
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    for (const std::string& a : c.args) shown += a + " ";
+    SCOPED_TRACE(shown);
+    EXPECT_EQ(LastStep(ScenarioOf(c.args)), c.last);
+  }
+}
+
+TEST(SlotsUsed, CountsUpToTheHighestSlotTheSlicesTake) {
+  const struct {
+    Args args;
+    int used;
+  } cases[] = {
+      {{}, 0},
+      {{"--flow", "wave"}, 0},
+      {{"--slice", "0,0,1,1"}, 1},
+      {{"--drawn-slice", "-9,0,1,1"}, 1},
+      // A closed slot is taken again: slot 0 three times.
+      {{"--slice", "0,0,1,1", "--close-slice", "0", "--slice", "0,0,2,2", "--close-slice", "0",
+        "--drawn-slice", "0,0,900,3"},
+       1},
+      {{"--slice", "0,0,1,1", "--slice", "0,0,2,2", "--close-slice", "1"}, 2},
+      {{"--slice", "0,0,1,1", "--slice", "0,0,2,2", "--close-slice", "0", "--slice", "0,0,3,3"}, 2},
+      // 0, 1, 2, a close of 1: the next takes 1, the one after 3.
+      {{"--slice", "0,0,1,1", "--slice", "0,0,2,2", "--slice", "0,0,3,3", "--close-slice", "1",
+        "--slice", "0,0,4,4"},
+       3},
+      {{"--slice", "0,0,1,1", "--slice", "0,0,2,2", "--slice", "0,0,3,3", "--close-slice", "1",
+        "--slice", "0,0,4,4", "--slice", "0,0,5,5"},
+       4},
+      // Four, each closed in turn and taken again: never more than four slots.
+      {{"--slice", "0,0,1,1", "--slice", "0,0,2,2", "--slice", "0,0,3,3", "--slice", "0,0,4,4",
+        "--close-slice", "2", "--drawn-slice", "-1,0,5,5", "--close-slice", "0", "--slice",
+        "0,0,6,6"},
+       4},
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    for (const std::string& a : c.args) shown += a + " ";
+    SCOPED_TRACE(shown);
+    EXPECT_EQ(SlotsUsed(ScenarioOf(c.args)), c.used);
+  }
 }
 
 }  // namespace

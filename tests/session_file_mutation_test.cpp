@@ -1,0 +1,541 @@
+// Valid session files made at random and damaged at random: whatever the bytes, --play either
+// gives actions that the command line reads back as the same, one for each line that holds an
+// option, or names one fault in one line: at a line of the file that holds an option, or of the
+// file as a whole. Runs under the sanitizers in the asan preset. Reproducible from its seed, which
+// it prints when it fails; SESSION_MUTATION_SEED and SESSION_MUTATION_TRIALS override the
+// defaults.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "scenario/scenario_args.h"
+#include "tests/session_file_fixture.h"
+
+namespace {
+
+unsigned long EnvOr(const char* name, unsigned long fallback) {
+  const char* v = std::getenv(name);
+  return v ? std::strtoul(v, nullptr, 10) : fallback;
+}
+
+// A session file's text and the actions it gives.
+struct Session {
+  std::string text;
+  std::vector<ScenarioAction> actions;
+};
+
+// Makes valid session files at random: every option a file may hold, in each of the forms a line
+// may take, with comments, blank lines, a byte-order mark and CRLF line ends now and then.
+class SessionMaker {
+ public:
+  SessionMaker(std::mt19937& gen, std::filesystem::path folder)
+      : gen_(gen), folder_(std::move(folder)) {}
+
+  // A session for the window's line (`batch` false) or for a batch run's, which refuses
+  // --paused.
+  Session Make(bool batch) {
+    session_ = {};
+    open_ = {};
+    lastAt_ = 0;
+    eol_ = Pick(3) == 0 ? "\r\n" : "\n";
+    if (Pick(3) == 0) session_.text = "\xEF\xBB\xBF";
+    const int lines = 1 + Pick(24);
+    for (int k = 0; k < lines; ++k) Line(batch);
+    // Most batch sessions end at a step of their own, as a recording does.
+    if (batch && Pick(3) != 0) {
+      lastAt_ += 1 + Pick(50);
+      Option("--at", std::to_string(lastAt_));
+      Gives(AtStep{lastAt_});
+    }
+    // Now and then the last line has no end.
+    if (Pick(4) == 0)
+      while (!session_.text.empty() &&
+             (session_.text.back() == '\n' || session_.text.back() == '\r'))
+        session_.text.pop_back();
+    return session_;
+  }
+
+ private:
+  int Pick(int most) { return std::uniform_int_distribution<int>(0, most)(gen_); }
+
+  // An option and its value in one of the forms a line may take.
+  void Option(const std::string& name, const std::string& value) {
+    static constexpr const char* kLead[] = {"", "", "", " ", "\t", "  \t"};
+    static constexpr const char* kCut[] = {" ", " ", "=", "\t"};
+    session_.text.append(kLead[Pick(5)]).append(name).append(kCut[Pick(3)]).append(value);
+    session_.text.append(eol_);
+  }
+  // An option that takes no value, with blanks after it now and then.
+  void Bare(const std::string& name) {
+    static constexpr const char* kTail[] = {"", "", "", " ", "\t", " \t "};
+    session_.text.append(Pick(4) == 0 ? " " : "").append(name).append(kTail[Pick(5)]);
+    session_.text.append(eol_);
+  }
+  template <typename Action>
+  void Gives(Action action) {
+    session_.actions.emplace_back(std::in_place_type<Action>, std::move(action));
+  }
+  int Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(gen_); }
+
+  void Line(bool batch) {
+    static constexpr const char* kFlows[] = {"left-to-right", "diag-down", "explode", "swirl",
+                                             "still",         "implode",   "wave"};
+    static constexpr const char* kSizes[] = {"small", "medium", "large"};
+    switch (Pick(15)) {
+      case 0:
+        session_.text.append(Pick(1) ? "# a comment" : "  #--flow wave").append(eol_);
+        break;
+      case 1:
+        session_.text.append(Pick(1) ? "" : " \t").append(eol_);
+        break;
+      case 2: {
+        const int f = Pick(6);
+        Option("--flow", kFlows[f]);
+        Gives(ChooseFlow{static_cast<FlowPattern>(f)});
+        break;
+      }
+      case 3: {
+        const int item = Pick(1);
+        Option("--scheme", item == SchemeLaxWendroff ? "lax-wendroff" : "upwind");
+        Gives(ChooseScheme{item});
+        break;
+      }
+      case 4: {
+        static constexpr struct {
+          const char* text;
+          int position;
+        } kDiffusions[] = {{"0", 0}, {"0.01", 100}, {"0.0001", 1}, {"1e-4", 1}, {".005", 50}};
+        const auto& d = kDiffusions[Pick(4)];
+        Option("--diffusion", d.text);
+        Gives(SetDiffusionPosition{d.position});
+        break;
+      }
+      case 5: {
+        const int item = Pick(2);
+        Option("--blob-size", kSizes[item]);
+        Gives(ChooseBlobSize{item});
+        break;
+      }
+      case 6: {
+        static constexpr struct {
+          const char* text;
+          double t;
+        } kTemperatures[] = {{"0", 0.0}, {"1", 1.0}, {"0.3", 0.3}, {"2.5e-1", 0.25}};
+        const auto& t = kTemperatures[Pick(3)];
+        Option("--blob-temperature", t.text);
+        Gives(SetBlobTemperature{t.t});
+        break;
+      }
+      case 7: {
+        const int x = Between(0, 150), y = Between(0, 150);
+        Option("--deposit", std::to_string(x) + "," + std::to_string(y));
+        Gives(Deposit{x, y});
+        break;
+      }
+      case 8:
+      case 9: {
+        int slot = 0;
+        while (slot < kMaxScenarioSlices && open_[slot]) ++slot;
+        if (slot == kMaxScenarioSlices) return Close();
+        open_[slot] = true;
+        // On the grid, or drawn with ends off it: near it, or as far as a drag may reach.
+        const bool drawn = Pick(1) == 1;
+        const int reach = drawn ? (Pick(3) == 0 ? 100000 : 300) : 0;
+        std::array<int, 4> c{};
+        std::string value;
+        for (int& v : c) {
+          v = Between(-reach, std::min(150 + reach, 100000));
+          value.append(value.empty() ? "" : ",").append(std::to_string(v));
+        }
+        Option(drawn ? "--drawn-slice" : "--slice", value);
+        Gives(Slice{c[0], c[1], c[2], c[3]});
+        break;
+      }
+      case 10:
+        return Close();
+      case 11: {
+        static constexpr const char* kPaths[] = {"f.csv", "sub dir/a b.csv", "a=b.csv", "--odd.csv",
+                                                 "/abs/x y.csv"};
+        const std::string path = kPaths[Pick(4)];
+        // A value that starts with "--" only in the '=' form, as on the command line.
+        session_.text.append(path.rfind("--", 0) == 0 ? "--field=" : "--field ").append(path);
+        session_.text.append(eol_);
+        Gives(LoadField{path.front() == '/' ? path : (folder_ / path).string()});
+        break;
+      }
+      case 12: {
+        lastAt_ += Pick(2) == 0 ? 0 : Pick(20);
+        Option("--at", std::to_string(lastAt_));
+        Gives(AtStep{lastAt_});
+        break;
+      }
+      case 13:
+        Bare("--pause");
+        Gives(PauseRun{});
+        break;
+      case 14:
+        Bare("--resume");
+        Gives(ResumeRun{});
+        break;
+      default:
+        if (batch) return Line(batch);
+        Bare("--paused");
+        Gives(PressPause{});
+        break;
+    }
+  }
+
+  void Close() {
+    std::vector<int> slots;
+    for (int k = 0; k < kMaxScenarioSlices; ++k)
+      if (open_[k]) slots.push_back(k);
+    if (slots.empty()) return;
+    const int slot = slots[Pick(static_cast<int>(slots.size()) - 1)];
+    open_[slot] = false;
+    Option("--close-slice", std::to_string(slot));
+    Gives(CloseSlice{slot});
+  }
+
+  std::mt19937& gen_;
+  std::filesystem::path folder_;
+  Session session_;
+  std::array<bool, kMaxScenarioSlices> open_{};
+  int lastAt_ = 0;
+  std::string eol_;
+};
+
+// The lines of `text` as the file's reader cuts them: at each '\n'.
+std::vector<std::string_view> Lines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  for (;;) {
+    const std::size_t end = text.find('\n');
+    lines.push_back(text.substr(0, end));
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return lines;
+}
+
+// A line as an option reads it: without a '\r' at its end and the blanks at its start. It holds
+// an option unless it is empty or a comment.
+std::string_view Trimmed(std::string_view line) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+  return line;
+}
+bool HoldsAnOption(std::string_view line) {
+  line = Trimmed(line);
+  return !line.empty() && line.front() != '#';
+}
+
+// Whether `text` is UTF-8 with no NUL byte, decoded character by character: each a code point
+// of the shortest form, no surrogate, none past U+10FFFF.
+bool IsUtf8WithoutNul(std::string_view text) {
+  for (std::size_t k = 0; k < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[k]);
+    if (lead == 0) return false;
+    std::size_t more = 0;
+    char32_t code = lead;
+    if (lead >= 0x80) {
+      if ((lead & 0xE0) == 0xC0) {
+        more = 1;
+        code = lead & 0x1F;
+      } else if ((lead & 0xF0) == 0xE0) {
+        more = 2;
+        code = lead & 0x0F;
+      } else if ((lead & 0xF8) == 0xF0) {
+        more = 3;
+        code = lead & 0x07;
+      } else {
+        return false;
+      }
+    }
+    if (text.size() - k <= more) return false;
+    for (std::size_t m = 1; m <= more; ++m) {
+      const auto next = static_cast<unsigned char>(text[k + m]);
+      if ((next & 0xC0) != 0x80) return false;
+      code = (code << 6) | (next & 0x3F);
+    }
+    static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+    if (code < kLeast[more] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+    k += more + 1;
+  }
+  return true;
+}
+
+// One to four random edits: a bit flipped, a byte overwritten, inserted or deleted, a piece
+// inserted, a run of the text repeated, a line repeated, removed or swapped with another, or the
+// text cut short. Inserted and written bytes are mostly the ones the format gives meaning to, and
+// bytes that are not UTF-8 or only in part; the pieces are characters in UTF-8 and sequences
+// that only look like them, and the marks of the format.
+std::string Mutated(std::string text, std::mt19937& gen) {
+  static constexpr std::string_view kPieces[] = {"\xC3\xA9",
+                                                 "\xE2\x82\xAC",
+                                                 "\xF0\x9F\x98\x80",
+                                                 "\xF4\x8F\xBF\xBF",
+                                                 "\xED\x9F\xBF",
+                                                 "\xEF\xBB\xBF",
+                                                 "\xC0\x80",
+                                                 "\xC1\xBF",
+                                                 "\xE0\x80\xAF",
+                                                 "\xE0\x9F\xBF",
+                                                 "\xED\xA0\x80",
+                                                 "\xED\xBF\xBF",
+                                                 "\xF0\x8F\xBF\xBF",
+                                                 "\xF4\x90\x80\x80",
+                                                 "\xF5\x80\x80\x80",
+                                                 "\xE2\x82",
+                                                 "\r\n",
+                                                 "--",
+                                                 "=",
+                                                 "# ",
+                                                 "--at 0\n",
+                                                 "--close-slice 0\n",
+                                                 "--slice 0,0,1,1\n",
+                                                 "--drawn-slice -1,0,1,1\n"};
+  static constexpr char kBytes[] = {'-',    '-',    '=',    ' ',    '\t',   '\r',   '\n',
+                                    '#',    ',',    '0',    '5',    '9',    '.',    'e',
+                                    '\0',   '\x01', '\x7F', '\xEF', '\xBB', '\xBF', '\xC3',
+                                    '\xA9', '\x80', '\xFF', '\xED', '\xA0', '\xF4', '\x90'};
+  auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n)(gen); };
+  auto byte = [&] {
+    return pick(3) == 0 ? static_cast<char>(pick(255)) : kBytes[pick(std::size(kBytes) - 1)];
+  };
+  // The start and the end (after its '\n') of the line that holds byte `at`.
+  auto lineAround = [&](std::size_t at) {
+    const std::size_t start = at == 0 ? 0 : text.rfind('\n', at - 1) + 1;  // npos + 1 is 0
+    const std::size_t end = text.find('\n', at);
+    return std::make_pair(start, end == std::string::npos ? text.size() : end + 1);
+  };
+  const std::size_t edits = 1 + pick(3);
+  for (std::size_t k = 0; k < edits; ++k) {
+    const std::size_t at = pick(text.size());  // text.size() itself: the end
+    switch (pick(9)) {
+      case 0:
+        if (at < text.size()) text[at] = static_cast<char>(text[at] ^ (1 << pick(7)));
+        break;
+      case 1:
+        if (at < text.size()) text[at] = byte();
+        break;
+      case 2:
+        text.insert(at, 1, byte());
+        break;
+      case 3:
+        if (at < text.size()) text.erase(at, 1 + pick(2));
+        break;
+      case 4:
+        text.insert(at, text.substr(pick(text.size()), pick(8)));
+        break;
+      case 5: {
+        const auto [start, end] = lineAround(at);
+        text.insert(start, text.substr(start, end - start));
+        break;
+      }
+      case 6: {
+        const auto [start, end] = lineAround(at);
+        text.erase(start, end - start);
+        break;
+      }
+      case 7: {
+        const auto [start, end] = lineAround(at);
+        const std::string line = text.substr(start, end - start);
+        text.erase(start, end - start);
+        const auto [other, otherEnd] = lineAround(pick(text.size()));
+        (void)otherEnd;
+        text.insert(other, line);
+        break;
+      }
+      case 8:
+        text.insert(at, kPieces[pick(std::size(kPieces) - 1)]);
+        break;
+      default:
+        text.resize(at);
+        break;
+    }
+  }
+  return text;
+}
+
+// Checks that `scenario` keeps the rules of a session: steps of --at in order and at least 0,
+// cells on the grid (or, for a drawn slice, within its reach), at most four slices open at once,
+// each in the lowest free slot, and only open slots closed; and that SlotsUsed counts the slots
+// so taken.
+void CheckRules(const Scenario& scenario) {
+  std::array<bool, kMaxScenarioSlices> open{};
+  int used = 0;
+  int at = 0;
+  for (const ScenarioAction& action : scenario.actions) {
+    if (const auto* a = std::get_if<AtStep>(&action)) {
+      ASSERT_GE(a->step, at);
+      at = a->step;
+    } else if (const auto* d = std::get_if<Deposit>(&action)) {
+      ASSERT_TRUE(d->x >= 0 && d->x <= 150 && d->y >= 0 && d->y <= 150);
+    } else if (const auto* s = std::get_if<Slice>(&action)) {
+      for (const int c : {s->x0, s->y0, s->x1, s->y1}) ASSERT_LE(std::abs(c), 100000);
+      int slot = 0;
+      while (slot < kMaxScenarioSlices && open[slot]) ++slot;
+      ASSERT_LT(slot, kMaxScenarioSlices) << "a fifth slice open";
+      open[slot] = true;
+      used = std::max(used, slot + 1);
+    } else if (const auto* c = std::get_if<CloseSlice>(&action)) {
+      ASSERT_TRUE(c->slot >= 0 && c->slot < kMaxScenarioSlices && open[c->slot])
+          << "slot " << c->slot << " closed while not open";
+      open[c->slot] = false;
+    }
+  }
+  ASSERT_EQ(SlotsUsed(scenario), used);
+  ASSERT_EQ(LastStep(scenario), at);
+}
+
+struct Outcomes {
+  int accepted = 0;
+  int lineFaults = 0;
+  int fileFaults = 0;
+  int noSteps = 0;
+};
+
+// Whether `message` is one line of printable text, its values' control bytes spelled out.
+bool OneLine(const std::string& message) {
+  for (const char ch : message) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (b < 0x20 || b == 0x7F) return false;
+  }
+  return true;
+}
+
+std::string Shown(const std::vector<std::string>& args) {
+  std::string shown;
+  for (const std::string& a : args) shown += a + " ";
+  return shown;
+}
+
+// Plays the session file at `path`, which holds `text`, on the window's line or a batch run's,
+// and checks what comes back.
+void CheckOne(const std::string& path, const std::string& text, bool batch, Outcomes& outcomes) {
+  std::vector<std::string> args{"--play", path};
+  if (batch) args.insert(args.begin(), "--batch");
+  const auto result = ParseScenarioArgs(args);
+  std::string_view body = text;
+  if (body.rfind("\xEF\xBB\xBF", 0) == 0) body.remove_prefix(3);
+  const std::vector<std::string_view> lines = Lines(body);
+
+  if (const auto* parsed = std::get_if<ParsedArgs>(&result)) {
+    ++outcomes.accepted;
+    const Scenario& scenario = parsed->scenario;
+    // One action for each line that holds an option.
+    std::size_t options = 0;
+    for (const std::string_view line : lines) options += HoldsAnOption(line) ? 1 : 0;
+    ASSERT_EQ(scenario.actions.size(), options);
+    ASSERT_TRUE(IsUtf8WithoutNul(text)) << "a file that is not text accepted";
+    ASSERT_NO_FATAL_FAILURE(CheckRules(scenario));
+    if (batch) {
+      ASSERT_EQ(parsed->batch.steps, LastStep(scenario));
+      ASSERT_GE(parsed->batch.steps, 1);
+    }
+    // The actions, written back as the command line's options, read back as the same.
+    const std::vector<std::string> again = ScenarioArgs(scenario);
+    const auto reread = ParseScenarioArgs(again);
+    ASSERT_TRUE(std::holds_alternative<ParsedArgs>(reread)) << Shown(again) << "\n"
+                                                            << std::get<UsageError>(reread).message;
+    ASSERT_EQ(std::get<ParsedArgs>(reread).scenario, scenario) << Shown(again);
+    ASSERT_TRUE(std::get<ParsedArgs>(reread).other.empty()) << Shown(again);
+    return;
+  }
+
+  const UsageError& e = std::get<UsageError>(result);
+  ASSERT_TRUE(OneLine(e.message)) << ::testing::PrintToString(e.message);
+  const std::string end = "; see --help";
+  ASSERT_GE(e.message.size(), end.size()) << e.message;
+  ASSERT_EQ(e.message.compare(e.message.size() - end.size(), end.size(), end), 0) << e.message;
+  ASSERT_EQ(e.message.find("see --help"), e.message.size() - std::string_view("see --help").size())
+      << e.message;
+
+  const std::string where = path + ": line ";
+  if (e.message.rfind(where, 0) == 0) {
+    ++outcomes.lineFaults;
+    // A line that exists and holds an option, the option the fault names at its start.
+    const std::size_t digits = e.message.find_first_not_of("0123456789", where.size());
+    ASSERT_GT(digits, where.size()) << e.message;
+    ASSERT_EQ(e.message.compare(digits, 2, ": "), 0) << e.message;
+    const long number = std::stol(e.message.substr(where.size(), digits - where.size()));
+    ASSERT_GE(number, 1) << e.message;
+    ASSERT_LE(number, static_cast<long>(lines.size())) << e.message;
+    const std::string_view line = lines[static_cast<std::size_t>(number - 1)];
+    ASSERT_TRUE(HoldsAnOption(line)) << e.message;
+    ASSERT_EQ(Trimmed(line).rfind(e.option, 0), 0u) << e.message << "\n"
+                                                    << ::testing::PrintToString(std::string(line));
+    return;
+  }
+  if (batch && e.option == "--batch") {
+    // A session with no --at after step 0: with --steps it is accepted, and its last step is 0.
+    ++outcomes.noSteps;
+    ASSERT_NE(e.message.find("the number of steps is missing"), std::string::npos) << e.message;
+    std::vector<std::string> withSteps = args;
+    withSteps.insert(withSteps.end(), {"--steps", "1"});
+    const auto again = ParseScenarioArgs(withSteps);
+    ASSERT_TRUE(std::holds_alternative<ParsedArgs>(again)) << std::get<UsageError>(again).message;
+    ASSERT_EQ(LastStep(std::get<ParsedArgs>(again).scenario), 0);
+    return;
+  }
+  // The file as a whole, which is not text.
+  ++outcomes.fileFaults;
+  ASSERT_EQ(e.option, "--play");
+  ASSERT_EQ(e.value, path);
+  ASSERT_EQ(e.message, "--play " + QuotedValue(path) +
+                           ": not a text file; a session file holds one option a line; see --help");
+  ASSERT_FALSE(IsUtf8WithoutNul(text)) << "a text file refused as not text";
+}
+
+TEST(SessionFile, SurvivesRandomDamage) {
+  const unsigned seed = static_cast<unsigned>(EnvOr("SESSION_MUTATION_SEED", 20260301));
+  const unsigned long trials = EnvOr("SESSION_MUTATION_TRIALS", 3000);
+  SCOPED_TRACE("seed " + std::to_string(seed) + " (SESSION_MUTATION_SEED=" + std::to_string(seed) +
+               " repeats this run)");
+  std::mt19937 gen(seed);
+  ScratchFolder folder;
+  SessionMaker maker(gen, folder.Path());
+  Outcomes outcomes;
+  for (unsigned long k = 0; k < trials; ++k) {
+    const bool batch = k % 2 == 1;
+    const Session valid = maker.Make(batch);
+    const std::string path = folder.Write("damaged.session", valid.text);
+    // The session as made gives the actions it was made of.
+    {
+      std::vector<std::string> args{"--play", path};
+      if (batch) args.insert(args.end(), {"--batch", "--steps", "1"});
+      const auto result = ParseScenarioArgs(args);
+      ASSERT_TRUE(std::holds_alternative<ParsedArgs>(result))
+          << "trial " << k << ": " << std::get<UsageError>(result).message << "\n"
+          << ::testing::PrintToString(valid.text);
+      ASSERT_EQ(std::get<ParsedArgs>(result).scenario.actions, valid.actions)
+          << "trial " << k << ": " << ::testing::PrintToString(valid.text);
+    }
+    const std::string text = Mutated(valid.text, gen);
+    folder.Write("damaged.session", text);
+    ASSERT_NO_FATAL_FAILURE(CheckOne(path, text, batch, outcomes))
+        << "trial " << k << (batch ? " (batch)" : "") << ": "
+        << ::testing::PrintToString(text.substr(0, 600));
+  }
+  // Each outcome occurs, so no part of the check is idle.
+  if (trials >= 1000) {
+    EXPECT_GT(outcomes.accepted, static_cast<int>(trials / 20));
+    EXPECT_GT(outcomes.lineFaults, static_cast<int>(trials / 4));
+    EXPECT_GT(outcomes.fileFaults, 0);
+    EXPECT_GT(outcomes.noSteps, 0);
+  }
+  std::printf(
+      "%lu damaged session files: %d accepted, %d refused at a line, %d refused whole, "
+      "%d with no steps\n",
+      trials, outcomes.accepted, outcomes.lineFaults, outcomes.fileFaults, outcomes.noSteps);
+}
+
+}  // namespace
