@@ -35,9 +35,9 @@ kill -KILL $pid
 wait $pid 2>/dev/null
 [ "$(sed -n 3,5p taken.session | tr '\n' '|')" = "--flow swirl|--deposit 40,75|--slice 0,75,150,75|" ] ||
   fail "the recording does not start with the window's options: $(cat taken.session)"
-batch --play taken.session --every 10 --output replay --quiet >out 2>err ||
+batch --play taken.session --steps 20 --every 10 --output replay --quiet >out 2>err ||
   fail "the killed window's recording did not replay: $(cat err)"
-[ -s replay/field-0.csv ] && [ -s replay/slice-0-0.csv ] || fail "the replay wrote $(ls replay)"
+[ -s replay/field-00.csv ] && [ -s replay/slice-0-20.csv ] || fail "the replay wrote $(ls replay)"
 echo "ok: a killed window's recording replays up to its last line"
 
 # --- a recording window stopped by a signal ends as Exit does --------------------------------
