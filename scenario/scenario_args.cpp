@@ -341,7 +341,8 @@ constexpr Option kOptions[] = {
      ReadDrawnSlice},
     {{"--play", "FILE", Any, SessionGroup,
       "Play a session file: its options, one per line, at this place among the others. Its "
-      "--field files are found beside it. A batch run without --steps runs to its last --at.",
+      "--field files are found beside it. A batch run without --steps runs to its last --at "
+      "(which must be past step 0).",
       false},
      ReadPlay},
     {{"--record", "FILE", WindowOnly, SessionGroup,
