@@ -1,6 +1,8 @@
 #include "batch/output_writer.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <atomic>
 
 #include "batch/batch_files.h"
 #include "batch/field_picture.h"
@@ -11,10 +13,19 @@
 namespace {
 // Outputs waiting at most: enough to ride out a slow write, few enough to bound the memory.
 constexpr std::size_t kQueued = 4;
+
+std::atomic<PngWriter> pngWriter{PngWriter::Own};
 }  // namespace
 
+void UsePngWriter(PngWriter writer) {
+  pngWriter = writer;
+}
+
 OutputWriter::OutputWriter(QString folder, int steps, const ScenarioRun& run, QByteArray recordHead)
-    : folder_(std::move(folder)), steps_(steps), slices_(static_cast<int>(run.slices.size())) {
+    : folder_(std::move(folder)),
+      steps_(steps),
+      slices_(static_cast<int>(run.slices.size())),
+      png_(pngWriter) {
   const QString name = QLatin1String(RunRecordName);
   Put(name, record_.Start(QDir(folder_).filePath(name), recordHead.constData(), recordHead.size()));
   frame_.state = std::make_unique<FieldState>(*run.state);
@@ -66,6 +77,7 @@ struct OutputWriter::Scratch {
   std::string text;
   QImage picture;
   PngEncoder png;
+  QByteArray qtPng;
 };
 
 void OutputWriter::Run() {
@@ -103,9 +115,23 @@ bool OutputWriter::WriteOne(const OutputSnapshot& s, Scratch& scratch) {
   FieldCsvTextInto(s.temp.data(), field.NY + 1, field.NX + 1, scratch.text);
   if (!write(names.fieldCsv, scratch.text)) return false;
   PaintFieldPicture(frame_, scratch.picture);
-  const std::string& png = scratch.png.Encode(scratch.picture);
-  if (png.empty()) return Put(names.fieldPng, QStringLiteral("the picture could not be encoded"));
-  if (!write(names.fieldPng, png)) return false;
+  // The picture's file, from the writer this run uses.
+  const char* png = nullptr;
+  qint64 pngSize = 0;
+  if (png_ == PngWriter::Qt) {
+    QBuffer buffer(&scratch.qtPng);
+    if (buffer.open(QIODevice::WriteOnly) && scratch.picture.save(&buffer, "PNG", 80)) {
+      png = scratch.qtPng.constData();
+      pngSize = scratch.qtPng.size();
+    }
+  } else {
+    const std::string& bytes = scratch.png.Encode(scratch.picture);
+    png = bytes.data();
+    pngSize = static_cast<qint64>(bytes.size());
+  }
+  if (pngSize == 0) return Put(names.fieldPng, QStringLiteral("the picture could not be encoded"));
+  if (!Put(names.fieldPng, WriteByRename(folder.filePath(names.fieldPng), png, pngSize)))
+    return false;
   for (std::size_t k = 0; k < frame_.slices.size() && k < names.sliceCsv.size(); ++k) {
     const std::string table = SliceTableText(SampleSlice(frame_.slices[k], field), ',');
     if (!write(names.sliceCsv[k], table)) return false;
