@@ -2,30 +2,19 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <atomic>
 
 #include "batch/batch_files.h"
 #include "batch/field_picture.h"
-#include "batch/png_encoder.h"
 #include "scenario/field_csv.h"
 #include "slices/slice_text.h"
 
 namespace {
 // Outputs waiting at most: enough to ride out a slow write, few enough to bound the memory.
 constexpr std::size_t kQueued = 4;
-
-std::atomic<PngWriter> pngWriter{PngWriter::Own};
 }  // namespace
 
-void UsePngWriter(PngWriter writer) {
-  pngWriter = writer;
-}
-
 OutputWriter::OutputWriter(QString folder, int steps, const ScenarioRun& run, QByteArray recordHead)
-    : folder_(std::move(folder)),
-      steps_(steps),
-      slices_(static_cast<int>(run.slices.size())),
-      png_(pngWriter) {
+    : folder_(std::move(folder)), steps_(steps), slices_(static_cast<int>(run.slices.size())) {
   const QString name = QLatin1String(RunRecordName);
   Put(name, record_.Start(QDir(folder_).filePath(name), recordHead.constData(), recordHead.size()));
   frame_.state = std::make_unique<FieldState>(*run.state);
@@ -72,12 +61,11 @@ QString OutputWriter::Finish() {
 }
 
 // What the writing thread keeps from one output to the next: the field's text, the picture and
-// its compressor, with their storage.
+// its PNG file, with their storage.
 struct OutputWriter::Scratch {
   std::string text;
   QImage picture;
-  PngEncoder png;
-  QByteArray qtPng;
+  QByteArray png;
 };
 
 void OutputWriter::Run() {
@@ -105,7 +93,7 @@ void OutputWriter::Run() {
 bool OutputWriter::WriteOne(const OutputSnapshot& s, Scratch& scratch) {
   const OutputNames names = NamesAt(s.step, steps_, slices_);
   const QDir folder(folder_);
-  auto write = [&](const QString& name, const std::string& bytes) {
+  auto write = [&](const QString& name, const auto& bytes) {
     return Put(name, WriteByRename(folder.filePath(name), bytes.data(),
                                    static_cast<qint64>(bytes.size())));
   };
@@ -115,23 +103,13 @@ bool OutputWriter::WriteOne(const OutputSnapshot& s, Scratch& scratch) {
   FieldCsvTextInto(s.temp.data(), field.NY + 1, field.NX + 1, scratch.text);
   if (!write(names.fieldCsv, scratch.text)) return false;
   PaintFieldPicture(frame_, scratch.picture);
-  // The picture's file, from the writer this run uses.
-  const char* png = nullptr;
-  qint64 pngSize = 0;
-  if (png_ == PngWriter::Qt) {
-    QBuffer buffer(&scratch.qtPng);
-    if (buffer.open(QIODevice::WriteOnly) && scratch.picture.save(&buffer, "PNG", 80)) {
-      png = scratch.qtPng.constData();
-      pngSize = scratch.qtPng.size();
-    }
-  } else {
-    const std::string& bytes = scratch.png.Encode(scratch.picture);
-    png = bytes.data();
-    pngSize = static_cast<qint64>(bytes.size());
-  }
-  if (pngSize == 0) return Put(names.fieldPng, QStringLiteral("the picture could not be encoded"));
-  if (!Put(names.fieldPng, WriteByRename(folder.filePath(names.fieldPng), png, pngSize)))
-    return false;
+  // Qt's PNG writer at quality 80, which it takes as zlib's fastest compression (level 1).
+  // Quality 90 and above store the rows uncompressed, 25 times larger and no faster.
+  QBuffer buffer(&scratch.png);
+  if (!buffer.open(QIODevice::WriteOnly) || !scratch.picture.save(&buffer, "PNG", 80) ||
+      scratch.png.isEmpty())
+    return Put(names.fieldPng, QStringLiteral("the picture could not be encoded"));
+  if (!write(names.fieldPng, scratch.png)) return false;
   for (std::size_t k = 0; k < frame_.slices.size() && k < names.sliceCsv.size(); ++k) {
     const std::string table = SliceTableText(SampleSlice(frame_.slices[k], field), ',');
     if (!write(names.sliceCsv[k], table)) return false;

@@ -15,13 +15,6 @@
 #include "batch/rename_file.h"
 #include "scenario/scenario_player.h"
 
-// The PNG writers a batch run's pictures can go through: our own encoder (png_encoder.h), or
-// Qt's writer (QImage::save into a QBuffer at quality 80, which is zlib's fastest level).
-// batch_bench times both; runs use our own unless told otherwise.
-enum class PngWriter { Own, Qt };
-// The writer that OutputWriters made from now on use.
-void UsePngWriter(PngWriter writer);
-
 // What the stepping thread copies for one output step: the field as it was at that step. The
 // rest of an output (the arrows, the slices) does not change while a batch run steps.
 struct OutputSnapshot {
@@ -62,7 +55,6 @@ class OutputWriter {
   const QString folder_;
   const int steps_;
   const int slices_;
-  const PngWriter png_;
   ScenarioRun frame_;     // the writing thread's copy of the run, its field set from each output
   AppendingFile record_;  // the head, then a line per output, in step order
 

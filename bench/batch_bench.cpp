@@ -1,12 +1,11 @@
 // Times a batch run against the bare step kernel in one run: the same scenario stepped N times
 // by FieldState::TimeStep alone, by a batch run that writes only its last output, and by one
-// that writes its outputs every 100 steps, into an empty folder and then over its own files,
-// once with our own PNG encoder and once with Qt's PNG writer (the two take turns at going
-// first). Each round runs them all one after another, and each ratio is the median of the
-// rounds' own ratios, which the machine's slower and faster moments affect least. Before it
-// reports, it checks that the batch runs' last fields, read back from their CSV, are the bare
-// kernel's to the last bit, and that the last pictures of the runs with outputs every 100 steps
-// read back as the bare kernel's field picture.
+// that writes its outputs every 100 steps, into an empty folder and then over its own files.
+// Each round runs all four one after another, and each ratio is the median of the rounds' own
+// ratios, which the machine's slower and faster moments affect least. Before it reports, it
+// checks that both batch runs' last fields, read back from their CSV, are the bare kernel's to
+// the last bit, and that the last picture of the run with outputs every 100 steps reads back as
+// the bare kernel's field picture.
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
@@ -20,7 +19,6 @@
 
 #include "batch/batch_run.h"
 #include "batch/field_picture.h"
-#include "batch/output_writer.h"
 #include "scenario/field_csv.h"
 #include "scenario/scenario_player.h"
 
@@ -54,8 +52,7 @@ double Median(std::vector<double> v) {
 // The times of one round, whose runs follow one another closely enough to share the machine's
 // state of the moment.
 struct Round {
-  double bare = 0, last = 0;
-  double every[2] = {0, 0}, replacing[2] = {0, 0};  // by PngWriter: our own, then Qt's
+  double bare = 0, last = 0, every = 0, replacing = 0;
 };
 
 int main(int argc, char** argv) {
@@ -79,17 +76,11 @@ int main(int argc, char** argv) {
                                    "--force"};
   const std::vector<std::string> scenario = ScenarioFor(scheme);
   base.insert(base.end(), scenario.begin(), scenario.end());
-  const PngWriter writers[2] = {PngWriter::Own, PngWriter::Qt};
-  const QString everyFolders[2] = {dir.filePath("every"), dir.filePath("every-qt")};
-  std::vector<std::string> quietArgs = base;
+  std::vector<std::string> quietArgs = base, everyArgs = base;
   quietArgs.insert(quietArgs.end(), {"--output", dir.filePath("last").toStdString()});
-  const ParsedArgs last = Parse(quietArgs);
-  std::vector<ParsedArgs> every;
-  for (const QString& folder : everyFolders) {
-    std::vector<std::string> everyArgs = base;
-    everyArgs.insert(everyArgs.end(), {"--output", folder.toStdString(), "--every", "100"});
-    every.push_back(Parse(everyArgs));
-  }
+  everyArgs.insert(everyArgs.end(),
+                   {"--output", dir.filePath("every").toStdString(), "--every", "100"});
+  const ParsedArgs last = Parse(quietArgs), every = Parse(everyArgs);
   const ScenarioFields noFields;
 
   std::vector<Round> times;
@@ -105,35 +96,30 @@ int main(int argc, char** argv) {
     }
     t.bare = Seconds(start);
 
-    UsePngWriter(PngWriter::Own);
     start = std::chrono::steady_clock::now();
     if (RunBatch(last, noFields, "batch_bench") != BatchDone) return 1;
     t.last = Seconds(start);
 
     // Into an empty folder, as a new run writes; then again over those files, which the file
-    // system must free as they are replaced. The two PNG writers take turns at going first.
-    for (int turn = 0; turn < 2; ++turn) {
-      const int w = (round + turn) % 2;
-      UsePngWriter(writers[w]);
-      QDir(everyFolders[w]).removeRecursively();
-      start = std::chrono::steady_clock::now();
-      if (RunBatch(every[w], noFields, "batch_bench") != BatchDone) return 1;
-      t.every[w] = Seconds(start);
-      start = std::chrono::steady_clock::now();
-      if (RunBatch(every[w], noFields, "batch_bench") != BatchDone) return 1;
-      t.replacing[w] = Seconds(start);
-    }
+    // system must free as they are replaced.
+    QDir(dir.filePath("every")).removeRecursively();
+    start = std::chrono::steady_clock::now();
+    if (RunBatch(every, noFields, "batch_bench") != BatchDone) return 1;
+    t.every = Seconds(start);
+    start = std::chrono::steady_clock::now();
+    if (RunBatch(every, noFields, "batch_bench") != BatchDone) return 1;
+    t.replacing = Seconds(start);
     times.push_back(t);
   }
 
-  // The batch run's last field is the bare kernel's, read back from its CSV; so are those of
-  // the runs with outputs every 100 steps, whose last pictures read back as the kernel's.
+  // The batch run's last field is the bare kernel's, read back from its CSV; so is the run with
+  // outputs every 100 steps, whose last picture reads back as the kernel's.
   const FieldState& s = *kernel.state;
-  const QImage kernelPicture = FieldPictureOf(kernel);
-  for (const QString& folder : {dir.filePath("last"), everyFolders[0], everyFolders[1]}) {
+  for (const char* folder : {"last", "every"}) {
     std::vector<double> values;
-    const std::string lastCsv =
-        QDir(folder).filePath(QStringLiteral("field-%1.csv").arg(steps)).toStdString();
+    const std::string lastCsv = QDir(dir.filePath(QLatin1String(folder)))
+                                    .filePath(QStringLiteral("field-%1.csv").arg(steps))
+                                    .toStdString();
     if (auto fault = ReadFieldCsvFile(lastCsv, s.NY + 1, s.NX + 1, values)) {
       std::printf("FAILED: %s\n", FieldCsvMessage(lastCsv, *fault).c_str());
       return 1;
@@ -147,13 +133,13 @@ int main(int argc, char** argv) {
       }
     }
   }
-  for (const QString& folder : everyFolders) {
-    const QString lastPng = QDir(folder).filePath(QStringLiteral("field-%1.png").arg(steps));
-    if (QImage(lastPng).convertToFormat(QImage::Format_RGB32) != kernelPicture) {
-      std::printf("FAILED: %s does not read back as the bare kernel's field picture\n",
-                  lastPng.toUtf8().constData());
-      return 1;
-    }
+
+  const QString lastPng =
+      QDir(dir.filePath("every")).filePath(QStringLiteral("field-%1.png").arg(steps));
+  if (QImage(lastPng).convertToFormat(QImage::Format_RGB32) != FieldPictureOf(kernel)) {
+    std::printf("FAILED: %s does not read back as the bare kernel's field picture\n",
+                lastPng.toUtf8().constData());
+    return 1;
   }
 
   auto median = [&times](auto of) {
@@ -162,31 +148,20 @@ int main(int argc, char** argv) {
     return Median(v);
   };
   std::printf(
-      "%s, %d steps, median of %d rounds (s): bare kernel %.3f, batch %.3f; batch with outputs "
-      "every 100 steps, our PNG encoder %.3f, Qt's PNG writer %.3f; the same replacing its files "
-      "%.3f, %.3f\n",
+      "%s, %d steps, median of %d rounds (s): bare kernel %.3f, batch %.3f, batch with "
+      "outputs every 100 steps %.3f, the same replacing its files %.3f\n",
       scheme.c_str(), steps, rounds, median([](const Round& t) { return t.bare; }),
-      median([](const Round& t) { return t.last; }),
-      median([](const Round& t) { return t.every[0]; }),
-      median([](const Round& t) { return t.every[1]; }),
-      median([](const Round& t) { return t.replacing[0]; }),
-      median([](const Round& t) { return t.replacing[1]; }));
+      median([](const Round& t) { return t.last; }), median([](const Round& t) { return t.every; }),
+      median([](const Round& t) { return t.replacing; }));
   std::printf("\nRatios from this run (each the median of the rounds' own ratios):\n");
   const double rate = median([](const Round& t) { return t.bare / t.last; });
+  const double extra = median([](const Round& t) { return t.every / t.last - 1.0; });
+  const double replacing = median([](const Round& t) { return t.replacing / t.last - 1.0; });
   std::printf("  %-58s %6.2f  (target >= 0.90) %s\n", "batch rate / bare kernel rate", rate,
               rate >= 0.9 ? "ok" : "MISSED");
-  const char* const writerNames[2] = {"our PNG encoder", "Qt's PNG writer"};
-  for (int w = 0; w < 2; ++w) {
-    const double extra = median([w](const Round& t) { return t.every[w] / t.last - 1.0; });
-    const std::string label =
-        std::string("extra time of outputs every 100 steps, ") + writerNames[w];
-    std::printf("  %-58s %5.1f%%  (target < 10%%) %s\n", label.c_str(), 100.0 * extra,
-                extra < 0.1 ? "ok" : "MISSED");
-  }
-  for (int w = 0; w < 2; ++w) {
-    const double replacing = median([w](const Round& t) { return t.replacing[w] / t.last - 1.0; });
-    const std::string label = std::string("the same replacing its files, ") + writerNames[w];
-    std::printf("  %-58s %5.1f%%\n", label.c_str(), 100.0 * replacing);
-  }
+  std::printf("  %-58s %5.1f%%  (target < 10%%) %s\n", "extra time of outputs every 100 steps",
+              100.0 * extra, extra < 0.1 ? "ok" : "MISSED");
+  std::printf("  %-58s %5.1f%%\n", "the same, replacing an earlier run's files (--force)",
+              100.0 * replacing);
   return 0;
 }
