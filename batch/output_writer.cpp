@@ -1,10 +1,10 @@
 #include "batch/output_writer.h"
 
+#include <QBuffer>
 #include <QDir>
 
 #include "batch/batch_files.h"
 #include "batch/field_picture.h"
-#include "batch/png_encoder.h"
 #include "scenario/field_csv.h"
 #include "slices/slice_text.h"
 
@@ -62,11 +62,11 @@ QString OutputWriter::Finish() {
 }
 
 // What the writing thread keeps from one output to the next: the field's text, the picture and
-// its compressor, with their storage.
+// its PNG file, with their storage.
 struct OutputWriter::Scratch {
   std::string text;
   QImage picture;
-  PngEncoder png;
+  QByteArray png;
 };
 
 void OutputWriter::Run() {
@@ -94,7 +94,7 @@ void OutputWriter::Run() {
 bool OutputWriter::WriteOne(const OutputSnapshot& s, Scratch& scratch) {
   const OutputNames names = NamesAt(s.step, steps_, slices_);
   const QDir folder(folder_);
-  auto write = [&](const QString& name, const std::string& bytes) {
+  auto write = [&](const QString& name, const auto& bytes) {
     return Put(name, WriteByRename(folder.filePath(name), bytes.data(),
                                    static_cast<qint64>(bytes.size())));
   };
@@ -106,9 +106,13 @@ bool OutputWriter::WriteOne(const OutputSnapshot& s, Scratch& scratch) {
   FieldCsvTextInto(s.temp.data(), field.NY + 1, field.NX + 1, scratch.text);
   if (!write(names.fieldCsv, scratch.text)) return false;
   PaintFieldPicture(frame_, scratch.picture);
-  const std::string& png = scratch.png.Encode(scratch.picture);
-  if (png.empty()) return Put(names.fieldPng, QStringLiteral("the picture could not be encoded"));
-  if (!write(names.fieldPng, png)) return false;
+  // Qt's PNG writer at quality 80, which it takes as zlib's fastest compression (level 1).
+  // Quality 90 and above store the rows uncompressed, 25 times larger and no faster.
+  QBuffer buffer(&scratch.png);
+  if (!buffer.open(QIODevice::WriteOnly) || !scratch.picture.save(&buffer, "PNG", 80) ||
+      scratch.png.isEmpty())
+    return Put(names.fieldPng, QStringLiteral("the picture could not be encoded"));
+  if (!write(names.fieldPng, scratch.png)) return false;
   // A slot with no open slice at this step has no file, and an empty cell in the record.
   std::vector<QString> written(names.sliceCsv.size());
   for (const SliceRecord& slice : frame_.slices) {

@@ -4,8 +4,10 @@
 // Each round runs all four one after another, and each ratio is the median of the rounds' own
 // ratios, which the machine's slower and faster moments affect least. Before it reports, it
 // checks that both batch runs' last fields, read back from their CSV, are the bare kernel's to
-// the last bit.
+// the last bit, and that the last picture of the run with outputs every 100 steps reads back as
+// the bare kernel's field picture.
 #include <QDir>
+#include <QImage>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "batch/batch_run.h"
+#include "batch/field_picture.h"
 #include "scenario/field_csv.h"
 #include "scenario/scenario_player.h"
 
@@ -110,7 +113,7 @@ int main(int argc, char** argv) {
   }
 
   // The batch run's last field is the bare kernel's, read back from its CSV; so is the run with
-  // outputs every 100 steps.
+  // outputs every 100 steps, whose last picture reads back as the kernel's.
   const FieldState& s = *kernel.state;
   for (const char* folder : {"last", "every"}) {
     std::vector<double> values;
@@ -129,6 +132,14 @@ int main(int argc, char** argv) {
         return 1;
       }
     }
+  }
+
+  const QString lastPng =
+      QDir(dir.filePath("every")).filePath(QStringLiteral("field-%1.png").arg(steps));
+  if (QImage(lastPng).convertToFormat(QImage::Format_RGB32) != FieldPictureOf(kernel)) {
+    std::printf("FAILED: %s does not read back as the bare kernel's field picture\n",
+                lastPng.toUtf8().constData());
+    return 1;
   }
 
   auto median = [&times](auto of) {

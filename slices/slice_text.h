@@ -30,8 +30,9 @@ std::vector<SliceSample> SampleSlice(const SliceRecord& slice, const FieldState&
 // `separator`, every line ending in '\n'. Independent of any locale.
 std::string SliceTableText(const std::vector<SliceSample>& samples, char separator);
 
-// The shortest decimal text that reads back as the same double, with '.' as the decimal point
-// whatever the locale (for example 0.25, 0.1, 1e-05, 0.30000000000000004).
+// The shortest decimal text that reads back as the same double, as std::to_chars writes it
+// without a format, with '.' as the decimal point whatever the locale (for example 0.25, 0.1,
+// 1e-05, 0.30000000000000004).
 std::string ExactRealText(double value);
 // The same text appended to `text`, for long tables of numbers.
 void AppendExactRealText(std::string& text, double value);

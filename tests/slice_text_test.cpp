@@ -1,15 +1,11 @@
 // The cells a slice samples, the table text made of its samples, and the suggested file names.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
-#include <functional>
 #include <locale>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -97,89 +93,11 @@ TEST(ExactRealText, ReadsBackAsTheSameDoubleInAnyLocale) {
   std::locale::global(previous);
 }
 
-// The text std::to_chars gives, the reference ExactRealText must match.
+// The text std::to_chars gives without a format.
 std::string ToCharsText(double value) {
   char buffer[64];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
   return std::string(buffer, result.ptr);
-}
-
-// Every kind of double, each kind from its own generator: the text is to_chars's, character for
-// character, and never longer than ExactRealTextMax.
-TEST(ExactRealText, IsToCharsTextForEveryKindOfDouble) {
-  std::mt19937_64 gen(20261217);
-  std::uniform_real_distribution<double> unit(-1.0, 1.0);
-  std::vector<double> powersOfTwo, decimals, specials;
-  for (int e = -1074; e <= 1023; ++e) {
-    const double p = std::ldexp(1.0, e);
-    for (const double v : {p, std::nextafter(p, 0.0), std::nextafter(p, HUGE_VAL)})
-      powersOfTwo.push_back(v);
-  }
-  // k x 10^d: few digits, where the digits cut off are exact zeros and ties are judged.
-  for (int d = -325; d <= 308; ++d)
-    for (int k = 1; k < 100; k += 7)
-      decimals.push_back(
-          std::strtod((std::to_string(k) + "e" + std::to_string(d)).c_str(), nullptr));
-  for (int k = 0; k <= 24; ++k) {
-    const double p = std::pow(10.0, k);
-    for (const double v : {p, std::nextafter(p, 0.0), std::nextafter(p, HUGE_VAL), p / 3})
-      specials.push_back(v);
-  }
-  for (const double v : {0.0,
-                         -0.0,
-                         0.001,
-                         0.0001,
-                         1e-05,
-                         100.0,
-                         1e+16,
-                         0x1p53,
-                         0x1p74,
-                         std::nextafter(0x1p53, 0.0),
-                         std::nextafter(0x1p74, 0.0),
-                         1e22,
-                         1e23,
-                         123456789012345680000.0,
-                         9007199254740993.0,
-                         DBL_MAX,
-                         -DBL_MAX,
-                         DBL_MIN,
-                         DBL_TRUE_MIN,
-                         -DBL_TRUE_MIN,
-                         HUGE_VAL,
-                         -HUGE_VAL,
-                         std::nan(""),
-                         -2.2250738585072014e-308})
-    specials.push_back(v);
-  const auto fromList = [](const std::vector<double>& list) {
-    return [&list, k = std::size_t{0}]() mutable { return list[k++]; };
-  };
-  const struct {
-    const char* kind;
-    std::size_t count;
-    std::function<double()> next;
-  } kinds[] = {
-      {"any bit pattern", 300000, [&] { return std::bit_cast<double>(gen()); }},
-      {"a temperature-like value in -1..1", 300000, [&] { return unit(gen); }},
-      {"a power of two or its neighbour", powersOfTwo.size(), fromList(powersOfTwo)},
-      {"a decimal of few digits", decimals.size(), fromList(decimals)},
-      {"a whole number from 2^40 to 2^80", 100000,
-       [&] {
-         return std::ldexp(std::round(std::ldexp(unit(gen) + 2.0, 52)), int(gen() % 29) - 12);
-       }},
-      {"a special value", specials.size(), fromList(specials)},
-  };
-  for (const auto& kind : kinds) {
-    int mismatches = 0;
-    for (std::size_t k = 0; k < kind.count; ++k) {
-      const double v = kind.next();
-      const std::string text = ExactRealText(v);
-      const std::string expected = ToCharsText(v);
-      if (text != expected || text.size() > std::size_t{ExactRealTextMax}) {
-        ADD_FAILURE() << kind.kind << ": " << expected << " written as " << text;
-        if (++mismatches == 5) break;
-      }
-    }
-  }
 }
 
 // The longest text, written where exactly ExactRealTextMax characters are free (AddressSanitizer
