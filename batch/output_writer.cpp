@@ -4,6 +4,7 @@
 
 #include "batch/batch_files.h"
 #include "batch/field_picture.h"
+#include "batch/picture_scale.h"
 #include "batch/png_encoder.h"
 #include "scenario/field_csv.h"
 #include "slices/slice_text.h"
@@ -13,8 +14,12 @@ namespace {
 constexpr std::size_t kQueued = 4;
 }  // namespace
 
-OutputWriter::OutputWriter(QString folder, int steps, const ScenarioRun& run, QByteArray recordHead)
-    : folder_(std::move(folder)), steps_(steps), slices_(static_cast<int>(run.slices.size())) {
+OutputWriter::OutputWriter(QString folder, int steps, const ScenarioRun& run, QByteArray recordHead,
+                           OutputPlan plan)
+    : folder_(std::move(folder)),
+      steps_(steps),
+      slices_(static_cast<int>(run.slices.size())),
+      plan_(std::move(plan)) {
   const QString name = QLatin1String(RunRecordName);
   Put(name, record_.Start(QDir(folder_).filePath(name), recordHead.constData(), recordHead.size()));
   frame_.state = std::make_unique<FieldState>(*run.state);
@@ -56,6 +61,13 @@ QString OutputWriter::Finish() {
     }
   }
   if (thread_.joinable()) thread_.join();
+  // The animation is finished once, when the last frame is queued; a failed run leaves none.
+  if (std::unique_ptr<AnimationWriter> animation = std::move(plan_.animation)) {
+    if (failed_)
+      animation->Abandon();
+    else if (const QString failed = animation->Finish(); !failed.isEmpty())
+      Fail(QStringLiteral("could not write \"%1\": %2").arg(animation->Target(), failed));
+  }
   std::unique_lock lock(mutex_);
   return failure_;
 }
@@ -65,6 +77,7 @@ QString OutputWriter::Finish() {
 struct OutputWriter::Scratch {
   std::string text;
   QImage picture;
+  QImage magnified;  // the picture as --scale draws it
   PngEncoder png;
 };
 
@@ -100,31 +113,51 @@ bool OutputWriter::WriteOne(const OutputSnapshot& s, Scratch& scratch) {
   FieldState& field = *frame_.state;
   SetTemp(field, s.temp);
   field.Time = s.time;
-  FieldCsvTextInto(s.temp.data(), field.NY + 1, field.NX + 1, scratch.text);
-  if (!write(names.fieldCsv, scratch.text)) return false;
-  PaintFieldPicture(frame_, scratch.picture);
-  const std::string& png = scratch.png.Encode(scratch.picture);
-  if (png.empty()) return Put(names.fieldPng, QStringLiteral("the picture could not be encoded"));
-  if (!write(names.fieldPng, png)) return false;
-  for (std::size_t k = 0; k < frame_.slices.size() && k < names.sliceCsv.size(); ++k) {
-    const std::string table = SliceTableText(SampleSlice(frame_.slices[k], field), ',');
-    if (!write(names.sliceCsv[k], table)) return false;
+  QByteArray line =
+      QByteArray::number(s.step) + ',' + QByteArray::fromStdString(ExactRealText(s.time));
+  if (plan_.fieldFiles) {
+    FieldCsvTextInto(s.temp.data(), field.NY + 1, field.NX + 1, scratch.text);
+    if (!write(names.fieldCsv, scratch.text)) return false;
   }
-  QByteArray line = QByteArray::number(s.step) + ',' +
-                    QByteArray::fromStdString(ExactRealText(s.time)) + ',' +
-                    names.fieldCsv.toUtf8() + ',' + names.fieldPng.toUtf8();
-  for (const QString& slice : names.sliceCsv) line += ',' + slice.toUtf8();
+  PaintFieldPicture(frame_, scratch.picture);
+  if (plan_.fieldFiles) {
+    const QImage* shown = &scratch.picture;
+    if (plan_.pictureScale > 1) {
+      MagnifyPicture(scratch.picture, plan_.pictureScale, scratch.magnified);
+      shown = &scratch.magnified;
+    }
+    const std::string& png = scratch.png.Encode(*shown);
+    if (png.empty()) return Put(names.fieldPng, QStringLiteral("the picture could not be encoded"));
+    if (!write(names.fieldPng, png)) return false;
+    for (std::size_t k = 0; k < frame_.slices.size() && k < names.sliceCsv.size(); ++k) {
+      const std::string table = SliceTableText(SampleSlice(frame_.slices[k], field), ',');
+      if (!write(names.sliceCsv[k], table)) return false;
+    }
+    line += ',' + names.fieldCsv.toUtf8() + ',' + names.fieldPng.toUtf8();
+    for (const QString& slice : names.sliceCsv) line += ',' + slice.toUtf8();
+  }
+  if (plan_.animation) {
+    const int frame = plan_.animation->Frames();
+    if (const QString failed = plan_.animation->Add(scratch.picture); !failed.isEmpty())
+      return Fail(
+          QStringLiteral("could not write \"%1\": %2").arg(plan_.animation->Target(), failed));
+    line += ',' + plan_.animationCell + ',' + QByteArray::number(frame);
+  }
   line += '\n';
   return Put(QLatin1String(RunRecordName), record_.Append(line.constData(), line.size()));
 }
 
 bool OutputWriter::Put(const QString& name, const QString& failed) {
   if (failed.isEmpty()) return true;
+  return Fail(
+      QStringLiteral("could not write \"%1\": %2").arg(QDir(folder_).filePath(name), failed));
+}
+
+bool OutputWriter::Fail(const QString& message) {
   std::unique_lock lock(mutex_);
   if (!failed_) {
     failed_ = true;
-    failure_ =
-        QStringLiteral("could not write \"%1\": %2").arg(QDir(folder_).filePath(name), failed);
+    failure_ = message;
   }
   changed_.notify_all();
   return false;

@@ -99,12 +99,12 @@ const GoodLine kGoodLines[] = {
       "--quiet", "--flow=swirl"},
      {Deposit{75, 75}, ChooseFlow{FlowPattern::Swirl}},
      {},
-     {true, 500, 50, "out", true, true}},
-    {{"--batch", "--steps=1"}, {}, {}, {true, 1, 0, "", false, false}},
+     {true, 500, 50, "out", true, true, "", 0, 0}},
+    {{"--batch", "--steps=1"}, {}, {}, {true, 1, 0, "", false, false, "", 0, 0}},
     {{"-platform", "offscreen", "--batch", "--steps", "2147483647", "--every", "1"},
      {},
      {"-platform", "offscreen"},
-     {true, 2147483647, 1, "", false, false}},
+     {true, 2147483647, 1, "", false, false, "", 0, 0}},
 };
 
 TEST(ParseScenarioArgs, GoodLinesGiveTheirActionsInOrder) {
