@@ -29,7 +29,7 @@ QString SystemReason(int error) {
 
 // How ffmpeg ended, with the last line it printed.
 QString Ended(const std::string& ended, const std::string& lastLine) {
-  QString text = QStringLiteral("ffmpeg ended with %1").arg(QString::fromStdString(ended));
+  QString text = QStringLiteral("ffmpeg %1").arg(QString::fromLocal8Bit(ended));
   if (!lastLine.empty()) text += QStringLiteral(": ") + QString::fromLocal8Bit(lastLine);
   return text;
 }

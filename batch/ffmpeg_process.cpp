@@ -74,15 +74,13 @@ std::string PipedProcess::Start(const std::string& program, const std::vector<st
   posix_spawn_file_actions_adddup2(&files, errors_, STDERR_FILENO);
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
-  // Its own process group, every signal at its default and none blocked.
-  sigset_t none, all;
+  // Its own process group and no signal blocked. The signals this program handles are at their
+  // defaults in it, as after any exec; those ignored stay ignored, as a shell would leave them.
+  sigset_t none;
   sigemptyset(&none);
-  sigfillset(&all);
   posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setsigdefault(&attributes, &all);
   posix_spawnattr_setpgroup(&attributes, 0);
-  posix_spawnattr_setflags(&attributes,
-                           POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK);
 
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
@@ -129,14 +127,16 @@ std::string PipedProcess::Wait() {
   while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
   }
   pid_ = -1;
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
     ended_.clear();
-  else if (WIFEXITED(status))
-    ended_ = "exit status " + std::to_string(WEXITSTATUS(status));
-  else if (WIFSIGNALED(status))
-    ended_ = "killed by signal " + std::to_string(WTERMSIG(status));
-  else
+  } else if (WIFEXITED(status)) {
+    ended_ = "exited with status " + std::to_string(WEXITSTATUS(status));
+  } else if (WIFSIGNALED(status)) {
+    ended_ = "was killed by signal " + std::to_string(WTERMSIG(status));
+    if (const char* name = strsignal(WTERMSIG(status))) ended_.append(" (").append(name) += ')';
+  } else {
     ended_ = "ended";
+  }
   return ended_;
 }
 

@@ -27,7 +27,7 @@ class PipedProcess {
   int Write(const char* bytes, std::size_t size, int cancel);
 
   // Ends the input and waits for the process to exit. Returns how it ended: "" for exit status
-  // 0, else "exit status N" or "killed by signal N".
+  // 0, else "exited with status N" or "was killed by signal N (its name)".
   std::string Wait();
 
   // Kills the process and waits for it.
