@@ -220,6 +220,13 @@ status=$?
 grep -q '^advection-diffusion: could not write "big.mkv": ffmpeg exited with status [0-9]*: .*File too large' err ||
   fail "a full file system: $(cat err)"
 holds_only full run.csv
+# Another output that cannot be written fails the run, and its animation is dropped too.
+mkdir -p blocked/field-20.csv
+run --batch --steps 40 --every 10 --output blocked --force --animation blocked.mp4 >out 2>err
+status=$?
+[ "$status" -eq 1 ] && grep -q 'could not write "blocked/field-20.csv"' err ||
+  fail "a field file that cannot be written: exit status $status ($(cat err))"
+[ ! -e blocked.mp4 ] && ! ls -A | grep -q '\.part$' || fail "a failed run left an animation: $(ls -A)"
 echo "ok: a failing encoder or a full file system gives exit status 1, its last line, and no animation"
 
 # --- an existing animation, and --force ---------------------------------------------------------
