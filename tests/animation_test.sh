@@ -262,18 +262,21 @@ echo "ok: an overflow leaves an animation of every good step, exit status 3"
 
 # --- signals ---------------------------------------------------------------------------------------
 # SIGINT, SIGTERM and SIGHUP end the run after the step in progress: the animation is a whole file
-# that decodes without an error, with a frame for every output the record lists.
+# that decodes without an error, with a frame for every output the record lists. The signal goes
+# to the run's whole process group, as a Ctrl-C on a terminal or a closed terminal sends it; the
+# encoder, in a group of its own, goes on until its input ends.
 while IFS='|' read -r signal name; do
   dir=sig$signal
   mkdir "$dir"
-  (cd "$dir" && exec env -u DISPLAY -u QT_QPA_PLATFORM "$app" --batch --steps 100000000 --every 100 \
-    --animation "$name" "${scenario[@]}" >../out 2>../err) &
+  (cd "$dir" && exec setsid env -u DISPLAY -u QT_QPA_PLATFORM "$app" --batch --steps 100000000 \
+    --every 100 --animation "$name" "${scenario[@]}" >../out 2>../err) &
   pid=$!
   for _ in $(seq 100); do
     [ -f "$dir/run.csv" ] && [ "$(wc -l <"$dir/run.csv")" -ge 8 ] && break
     sleep 0.05
   done
-  kill -"$signal" $pid
+  [ "$(ps -o pgid= -p $pid | tr -d ' ')" = "$pid" ] || fail "SIG$signal: the run does not lead its process group"
+  kill -"$signal" -- -"$pid"
   for _ in $(seq 200); do kill -0 $pid 2>/dev/null || break; sleep 0.05; done
   kill -0 $pid 2>/dev/null && { kill -KILL $pid; fail "SIG$signal did not end the run"; }
   wait $pid
