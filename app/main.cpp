@@ -7,6 +7,7 @@
 
 #include "batch/batch_run.h"
 #include "batch/command_line.h"
+#include "batch/ffmpeg_command.h"
 #include "scenario/scenario_player.h"
 #include "ui/Unit1.h"
 #include "ui/application.h"
@@ -33,6 +34,8 @@ int main(int argc, char** argv) {
   // In the window's line, Qt's own options and their values are passed over; anything else is
   // refused here, before the window needs a display.
   if (auto leftover = LeftoverError(parsed.other, !parsed.batch.batch)) return Refuse(*leftover);
+  if (std::string missing = MissingEncoderLine(parsed.batch.animation); !missing.empty())
+    return Refuse(missing);
   ScenarioFields fields;
   if (auto fault = LoadScenarioFields(parsed.scenario, fields)) return Refuse(*fault);
   if (parsed.batch.batch) return RunBatch(parsed, fields, RepeatCommand(parsed));

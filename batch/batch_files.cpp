@@ -67,7 +67,8 @@ QString RemoveFile(const QDir& folder, const QString& name) {
 
 }  // namespace
 
-QString FirstFileReplaced(const QString& folder, int steps, int every, int slices) {
+QString FirstFileReplaced(const QString& folder, int steps, int every, int slices,
+                          bool fieldFiles) {
   // Looks at what the folder holds rather than at every name the run would write, which for a
   // long run with frequent outputs would be far more.
   const QStringList entries =
@@ -75,12 +76,12 @@ QString FirstFileReplaced(const QString& folder, int steps, int every, int slice
   for (const QString& entry : entries) {
     if (entry == QLatin1String(RunRecordName)) return entry;
     const std::optional<OutputName> name = ReadOutputName(entry);
-    if (name && RunWrites(*name, steps, every, slices)) return entry;
+    if (name && fieldFiles && RunWrites(*name, steps, every, slices)) return entry;
   }
   return QString();
 }
 
-QString RemoveEarlierRun(const QString& folder, int steps, int every, int slices) {
+QString RemoveEarlierRun(const QString& folder, int steps, int every, int slices, bool fieldFiles) {
   const QDir dir(folder);
   // The record's lines after its comment and header: step, time, then the files' names.
   QFile record(dir.filePath(QLatin1String(RunRecordName)));
@@ -92,7 +93,7 @@ QString RemoveEarlierRun(const QString& folder, int steps, int every, int slices
       for (qsizetype k = 2; k < cells.size(); ++k) {
         const QString entry = QString::fromUtf8(cells[k]);
         const std::optional<OutputName> name = ReadOutputName(entry);
-        if (!name || RunWrites(*name, steps, every, slices)) continue;
+        if (!name || (fieldFiles && RunWrites(*name, steps, every, slices))) continue;
         if (QString failed = RemoveFile(dir, entry); !failed.isEmpty()) return failed;
       }
     }

@@ -22,8 +22,10 @@ inline const char* const RunRecordName = "run.csv";
 bool IsOutputStep(int step, int steps, int every);
 
 // The first file in `folder` that a run of `steps` steps, outputs as `every` says and `slices`
-// slices, would replace (the run record included), or an empty string.
-QString FirstFileReplaced(const QString& folder, int steps, int every, int slices);
+// slices, would replace (the run record included), or an empty string. Without `fieldFiles` the
+// run writes its record alone there.
+QString FirstFileReplaced(const QString& folder, int steps, int every, int slices,
+                          bool fieldFiles = true);
 
 // For a run with --force into `folder`, which replaces an earlier run there: removes the output
 // files that the earlier run's record lists and this run will not write, so that the folder
@@ -31,5 +33,7 @@ QString FirstFileReplaced(const QString& folder, int steps, int every, int slice
 // Only names of this program's own outputs are removed, never anything else, whatever a record
 // says; without an earlier record no output file is touched. Returns the first file that could
 // not be removed with the system's reason ("\"out/field-5.csv\": Permission denied"), or an
-// empty string.
-QString RemoveEarlierRun(const QString& folder, int steps, int every, int slices);
+// empty string. Without `fieldFiles` the run writes no output file of its own there but the
+// record, so every output file the earlier record lists is removed.
+QString RemoveEarlierRun(const QString& folder, int steps, int every, int slices,
+                         bool fieldFiles = true);

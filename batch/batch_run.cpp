@@ -11,6 +11,7 @@
 #include <system_error>
 #include <type_traits>
 
+#include "batch/animation_writer.h"
 #include "batch/batch_files.h"
 #include "batch/output_writer.h"
 #include "scenario/field_csv.h"
@@ -79,11 +80,15 @@ void Say(const QString& text) {
 }
 
 // The first lines of the run record: the command that repeats the run, which numpy and most CSV
-// readers skip as a comment, then the header.
-QByteArray RecordHead(const std::string& commandLine, int slices) {
-  QByteArray head =
-      QByteArray("# ") + QByteArray::fromStdString(commandLine) + "\nstep,time,field_csv,field_png";
-  for (int k = 0; k < slices; ++k) head += ",slice_" + QByteArray::number(k) + "_csv";
+// readers skip as a comment, then the header: the columns of the field files when the run
+// writes them, then those of the animation when it writes one.
+QByteArray RecordHead(const std::string& commandLine, int slices, const OutputPlan& plan) {
+  QByteArray head = QByteArray("# ") + QByteArray::fromStdString(commandLine) + "\nstep,time";
+  if (plan.fieldFiles) {
+    head += ",field_csv,field_png";
+    for (int k = 0; k < slices; ++k) head += ",slice_" + QByteArray::number(k) + "_csv";
+  }
+  if (plan.animation) head += ",animation,frame";
   return head + '\n';
 }
 
@@ -140,22 +145,43 @@ int RunBatch(const ParsedArgs& args, const ScenarioFields& fields, const std::st
                  QString::fromLocal8Bit(made.message())));
     return BatchWriteFailed;
   }
+  // With --animation alone, the run writes the animation and its record only; with --output
+  // too, the field files as well.
+  OutputPlan plan;
+  plan.fieldFiles = options.animation.empty() || !options.output.empty();
+  plan.pictureScale = options.scale > 0 ? options.scale : kDefaultPictureScale;
   if (!options.force) {
-    const QString replaced = FirstFileReplaced(folder, options.steps, options.every, slices);
+    const QString replaced =
+        FirstFileReplaced(folder, options.steps, options.every, slices, plan.fieldFiles);
     if (!replaced.isEmpty()) {
       Say(QStringLiteral("\"%1\" exists and would be replaced; give --force to replace it, or "
                          "choose another --output folder")
               .arg(QDir(folder).filePath(replaced)));
       return BatchWriteFailed;
     }
-  } else if (const QString failed = RemoveEarlierRun(folder, options.steps, options.every, slices);
+    if (const QString refused = AnimationReplaced(options); !refused.isEmpty()) {
+      Say(refused);
+      return BatchWriteFailed;
+    }
+  } else if (const QString failed =
+                 RemoveEarlierRun(folder, options.steps, options.every, slices, plan.fieldFiles);
              !failed.isEmpty()) {
     Say(QStringLiteral("could not remove the earlier run's file %1").arg(failed));
     return BatchWriteFailed;
   }
+  if (!options.animation.empty()) {
+    const QSize picture(run.state->NX + 1, run.state->NY + 1);
+    if (const QString failed = StartAnimation(options, picture, plan.animation);
+        !failed.isEmpty()) {
+      Say(failed);
+      return BatchWriteFailed;
+    }
+    plan.animationCell = CsvCell(QString::fromStdString(options.animation));
+  }
 
   StopSignals stopOnSignal;
-  OutputWriter writer(folder, options.steps, slices, run, RecordHead(commandLine, slices));
+  const QByteArray head = RecordHead(commandLine, slices, plan);
+  OutputWriter writer(folder, options.steps, slices, run, head, std::move(plan));
   Progress progress(options.steps, !options.quiet && isatty(STDERR_FILENO) != 0);
   // The outputs of the present state after `step` steps, unless an output step has written
   // them already.

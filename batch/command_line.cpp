@@ -22,7 +22,8 @@ void AddOptions(QCommandLineParser& parser) {
       "diffusion.\n"
       "With no options it opens the window as it always starts. Scenario options act, in the "
       "order given, as the same actions in the window would right after it starts. With --batch "
-      "it runs without a display and writes the field, its picture and the slices as files."));
+      "it runs without a display and writes the field, its picture and the slices as files; "
+      "with --animation, the pictures as an animation."));
   parser.addHelpOption();
   parser.addVersionOption();
   for (const OptionInfo& o : ProgramOptions()) {
@@ -154,6 +155,17 @@ std::string RepeatCommand(const ParsedArgs& args) {
   if (!args.batch.output.empty()) {
     for (std::string& w : JoinedIfDashed("--output", args.batch.output))
       words.push_back(std::move(w));
+  }
+  if (!args.batch.animation.empty()) {
+    for (std::string& w : JoinedIfDashed("--animation", args.batch.animation))
+      words.push_back(std::move(w));
+  }
+  for (const auto& [option, value] :
+       {std::pair{"--fps", args.batch.fps}, {"--scale", args.batch.scale}}) {
+    if (value > 0) {
+      words.push_back(option);
+      words.push_back(std::to_string(value));
+    }
   }
   if (args.batch.force) words.push_back("--force");
   if (args.batch.quiet) words.push_back("--quiet");

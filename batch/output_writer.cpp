@@ -5,6 +5,7 @@
 
 #include "batch/batch_files.h"
 #include "batch/field_picture.h"
+#include "batch/picture_scale.h"
 #include "scenario/field_csv.h"
 #include "slices/slice_text.h"
 
@@ -14,8 +15,8 @@ constexpr std::size_t kQueued = 4;
 }  // namespace
 
 OutputWriter::OutputWriter(QString folder, int steps, int sliceSlots, const ScenarioRun& run,
-                           QByteArray recordHead)
-    : folder_(std::move(folder)), steps_(steps), slices_(sliceSlots) {
+                           QByteArray recordHead, OutputPlan plan)
+    : folder_(std::move(folder)), steps_(steps), slices_(sliceSlots), plan_(std::move(plan)) {
   const QString name = QLatin1String(RunRecordName);
   Put(name, record_.Start(QDir(folder_).filePath(name), recordHead.constData(), recordHead.size()));
   frame_.state = std::make_unique<FieldState>(*run.state);
@@ -57,6 +58,13 @@ QString OutputWriter::Finish() {
     }
   }
   if (thread_.joinable()) thread_.join();
+  // The animation is finished once, when the last frame is queued; a failed run leaves none.
+  if (std::unique_ptr<AnimationWriter> animation = std::move(plan_.animation)) {
+    if (failed_)
+      animation->Abandon();
+    else if (const QString failed = animation->Finish(); !failed.isEmpty())
+      Fail(QStringLiteral("could not write \"%1\": %2").arg(animation->Target(), failed));
+  }
   std::unique_lock lock(mutex_);
   return failure_;
 }
@@ -67,6 +75,7 @@ struct OutputWriter::Scratch {
   std::string text;
   QImage picture;
   QByteArray png;
+  QImage magnified;  // the picture as --scale draws it
 };
 
 void OutputWriter::Run() {
@@ -103,40 +112,61 @@ bool OutputWriter::WriteOne(const OutputSnapshot& s, Scratch& scratch) {
   field.Time = s.time;
   if (s.flowChanged) SetUsedVelocity(field, s.velocity);
   if (s.slicesChanged) frame_.slices = s.slices;
-  FieldCsvTextInto(s.temp.data(), field.NY + 1, field.NX + 1, scratch.text);
-  if (!write(names.fieldCsv, scratch.text)) return false;
-  PaintFieldPicture(frame_, scratch.picture);
-  // Qt's PNG writer at quality 80, which it takes as zlib's fastest compression (level 1).
-  // Quality 90 and above store the rows uncompressed, 25 times larger and no faster.
-  QBuffer buffer(&scratch.png);
-  if (!buffer.open(QIODevice::WriteOnly) || !scratch.picture.save(&buffer, "PNG", 80) ||
-      scratch.png.isEmpty())
-    return Put(names.fieldPng, QStringLiteral("the picture could not be encoded"));
-  if (!write(names.fieldPng, scratch.png)) return false;
-  // A slot with no open slice at this step has no file, and an empty cell in the record.
-  std::vector<QString> written(names.sliceCsv.size());
-  for (const SliceRecord& slice : frame_.slices) {
-    const auto slot = static_cast<std::size_t>(slice.SliceNo);
-    if (slot >= names.sliceCsv.size()) continue;
-    const std::string table = SliceTableText(SampleSlice(slice, field), ',');
-    if (!write(names.sliceCsv[slot], table)) return false;
-    written[slot] = names.sliceCsv[slot];
+  QByteArray line =
+      QByteArray::number(s.step) + ',' + QByteArray::fromStdString(ExactRealText(s.time));
+  if (plan_.fieldFiles) {
+    FieldCsvTextInto(s.temp.data(), field.NY + 1, field.NX + 1, scratch.text);
+    if (!write(names.fieldCsv, scratch.text)) return false;
   }
-  QByteArray line = QByteArray::number(s.step) + ',' +
-                    QByteArray::fromStdString(ExactRealText(s.time)) + ',' +
-                    names.fieldCsv.toUtf8() + ',' + names.fieldPng.toUtf8();
-  for (const QString& slice : written) line += ',' + slice.toUtf8();
+  PaintFieldPicture(frame_, scratch.picture);
+  if (plan_.fieldFiles) {
+    const QImage* shown = &scratch.picture;
+    if (plan_.pictureScale > 1) {
+      MagnifyPicture(scratch.picture, plan_.pictureScale, scratch.magnified);
+      shown = &scratch.magnified;
+    }
+    // Qt's PNG writer at quality 80, which it takes as zlib's fastest compression (level 1).
+    // Quality 90 and above store the rows uncompressed, 25 times larger and no faster.
+    scratch.png.clear();
+    QBuffer buffer(&scratch.png);
+    if (!buffer.open(QIODevice::WriteOnly) || !shown->save(&buffer, "PNG", 80) ||
+        scratch.png.isEmpty())
+      return Put(names.fieldPng, QStringLiteral("the picture could not be encoded"));
+    if (!write(names.fieldPng, scratch.png)) return false;
+    // A slot with no open slice at this step has no file, and an empty cell in the record.
+    std::vector<QString> written(names.sliceCsv.size());
+    for (const SliceRecord& slice : frame_.slices) {
+      const auto slot = static_cast<std::size_t>(slice.SliceNo);
+      if (slot >= names.sliceCsv.size()) continue;
+      const std::string table = SliceTableText(SampleSlice(slice, field), ',');
+      if (!write(names.sliceCsv[slot], table)) return false;
+      written[slot] = names.sliceCsv[slot];
+    }
+    line += ',' + names.fieldCsv.toUtf8() + ',' + names.fieldPng.toUtf8();
+    for (const QString& slice : written) line += ',' + slice.toUtf8();
+  }
+  if (plan_.animation) {
+    const int frame = plan_.animation->Frames();
+    if (const QString failed = plan_.animation->Add(scratch.picture); !failed.isEmpty())
+      return Fail(
+          QStringLiteral("could not write \"%1\": %2").arg(plan_.animation->Target(), failed));
+    line += ',' + plan_.animationCell + ',' + QByteArray::number(frame);
+  }
   line += '\n';
   return Put(QLatin1String(RunRecordName), record_.Append(line.constData(), line.size()));
 }
 
 bool OutputWriter::Put(const QString& name, const QString& failed) {
   if (failed.isEmpty()) return true;
+  return Fail(
+      QStringLiteral("could not write \"%1\": %2").arg(QDir(folder_).filePath(name), failed));
+}
+
+bool OutputWriter::Fail(const QString& message) {
   std::unique_lock lock(mutex_);
   if (!failed_) {
     failed_ = true;
-    failure_ =
-        QStringLiteral("could not write \"%1\": %2").arg(QDir(folder_).filePath(name), failed);
+    failure_ = message;
   }
   changed_.notify_all();
   return false;

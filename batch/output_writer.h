@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "batch/animation_writer.h"
 #include "batch/rename_file.h"
 #include "scenario/scenario_player.h"
 
@@ -30,14 +31,25 @@ struct OutputSnapshot {
   std::vector<SliceRecord> slices;  // with slicesChanged: the open slices, as ScenarioRun has them
 };
 
+// What each output step writes besides its line of the run record: by default the field's CSV,
+// its picture and the slices' tables, as a run without --animation does.
+struct OutputPlan {
+  bool fieldFiles = true;                      // the field's CSV and PNG and the slices' tables
+  int pictureScale = 1;                        // the PNG's pixels a cell, across and down
+  std::unique_ptr<AnimationWriter> animation;  // started, or none
+  QByteArray animationCell;                    // the animation as the record's lines name it
+};
+
 class OutputWriter {
  public:
   // Writes into `folder` the outputs of a run of `steps` steps of `run`, whose slices take
   // `sliceSlots` slots in all, as it is now apart from what each output brings. The run record is
   // written at once with `recordHead` alone, and gets a line per output as soon as that output's
-  // files are whole: a run that is killed leaves a record of exactly the outputs it wrote.
+  // files are whole: a run that is killed leaves a record of exactly the outputs it wrote. With
+  // an animation in `plan`, each output's picture is its next frame, and the record's line ends
+  // in the animation's name and that frame's number (0 for the first).
   OutputWriter(QString folder, int steps, int sliceSlots, const ScenarioRun& run,
-               QByteArray recordHead);
+               QByteArray recordHead, OutputPlan plan = OutputPlan());
   ~OutputWriter();
   OutputWriter(const OutputWriter&) = delete;
   OutputWriter& operator=(const OutputWriter&) = delete;
@@ -50,8 +62,9 @@ class OutputWriter {
   // be written: the outputs queued after it are dropped.
   bool Push(OutputSnapshot snapshot);
 
-  // Waits until every queued output is written. Returns why the first file that failed could not
-  // be written, or an empty string.
+  // Waits until every queued output is written, then finishes the animation, or abandons it
+  // when a file failed. Returns why the first file that failed could not be written, or an
+  // empty string.
   QString Finish();
 
  private:
@@ -59,12 +72,14 @@ class OutputWriter {
   void Run();
   bool WriteOne(const OutputSnapshot& s, Scratch& scratch);
   bool Put(const QString& name, const QString& failed);
+  bool Fail(const QString& message);
 
   const QString folder_;
   const int steps_;
   const int slices_;
   ScenarioRun frame_;     // the writing thread's copy of the run, its field set from each output
   AppendingFile record_;  // the head, then a line per output, in step order
+  OutputPlan plan_;
 
   std::mutex mutex_;
   std::condition_variable changed_;

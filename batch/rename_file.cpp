@@ -41,18 +41,36 @@ int WriteAll(int fd, const char* bytes, qint64 size) {
   return 0;
 }
 
-}  // namespace
-
-QString WriteByRename(const QString& path, const char* bytes, qint64 size) {
-  const QByteArray target = QFile::encodeName(path);
-  QByteArray temporary;
+// Opens a new temporary file beside `target` for writing; its descriptor, or -1 with errno set.
+int OpenTemporary(const QByteArray& target, QByteArray& temporary) {
   int fd = -1;
   // A name left by an earlier process of the same number is passed over, never reused.
   for (int attempt = 0; fd < 0; ++attempt) {
     temporary = TemporaryName(target);
     fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && (errno != EEXIST || attempt == 100)) return SystemReason(errno);
+    if (fd < 0 && (errno != EEXIST || attempt == 100)) return -1;
   }
+  return fd;
+}
+
+}  // namespace
+
+QString MakeTemporaryBeside(const QString& path, QByteArray& temporary) {
+  const int fd = OpenTemporary(QFile::encodeName(path), temporary);
+  if (fd < 0) return SystemReason(errno);
+  if (::close(fd) != 0) {
+    const int error = errno;
+    ::unlink(temporary.constData());
+    return SystemReason(error);
+  }
+  return {};
+}
+
+QString WriteByRename(const QString& path, const char* bytes, qint64 size) {
+  const QByteArray target = QFile::encodeName(path);
+  QByteArray temporary;
+  const int fd = OpenTemporary(target, temporary);
+  if (fd < 0) return SystemReason(errno);
   int error = WriteAll(fd, bytes, size);
   // close reports what a delayed write could not do, such as a full disk on some file systems.
   if (::close(fd) != 0 && error == 0) error = errno;

@@ -12,6 +12,12 @@
 // system's reason it was not.
 QString WriteByRename(const QString& path, const char* bytes, qint64 size);
 
+// Makes a new, empty temporary file beside `path`, named as WriteByRename names its own (hidden,
+// unique to this process and call), for a writer that fills it some other way and renames it
+// over `path` when whole. Sets `temporary` to its path; an empty result means made, otherwise
+// the system's reason it was not.
+QString MakeTemporaryBeside(const QString& path, QByteArray& temporary);
+
 // A file that grows by whole records, such as the run record: each Append adds its bytes at the
 // end in one write, so a run that is killed leaves the records appended so far. A write that
 // fails part-way is cut back off, so the file never ends in part of a record.

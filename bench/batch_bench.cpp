@@ -5,7 +5,8 @@
 // ratios, which the machine's slower and faster moments affect least. Before it reports, it
 // checks that both batch runs' last fields, read back from their CSV, are the bare kernel's to
 // the last bit, and that the last picture of the run with outputs every 100 steps reads back as
-// the bare kernel's field picture.
+// the bare kernel's field picture. Then the animation case (animation_case.h), which --case
+// chooses alone or skips.
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
@@ -19,6 +20,7 @@
 
 #include "batch/batch_run.h"
 #include "batch/field_picture.h"
+#include "bench/animation_case.h"
 #include "scenario/field_csv.h"
 #include "scenario/scenario_player.h"
 
@@ -59,17 +61,27 @@ int main(int argc, char** argv) {
   int steps = 100000;
   int rounds = 5;
   std::string scheme = "lax-wendroff";
+  std::string only = "all";
+  AnimationCaseOptions animation;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--steps") == 0) steps = std::atoi(argv[i + 1]);
     if (std::strcmp(argv[i], "--rounds") == 0) rounds = std::atoi(argv[i + 1]);
     if (std::strcmp(argv[i], "--scheme") == 0) scheme = argv[i + 1];
+    if (std::strcmp(argv[i], "--case") == 0) only = argv[i + 1];
+    if (std::strcmp(argv[i], "--frames") == 0) animation.frames = std::atoi(argv[i + 1]);
+    if (std::strcmp(argv[i], "--long-steps") == 0) animation.longSteps = std::atoi(argv[i + 1]);
   }
-  if (steps < 100 || rounds < 1) {
+  if (steps < 100 || rounds < 1 || animation.frames < 2 || animation.longSteps < 10 ||
+      (only != "all" && only != "batch" && only != "animation")) {
     std::fprintf(stderr,
                  "usage: batch_bench [--steps N (>= 100)] [--rounds R] [--scheme upwind|"
-                 "lax-wendroff]\n");
+                 "lax-wendroff] [--case all|batch|animation] [--frames F (>= 2)] "
+                 "[--long-steps N (>= 10)]\n");
     return 2;
   }
+  animation.rounds = rounds;
+  animation.scenario = ScenarioFor(scheme);
+  if (only == "animation") return RunAnimationCase(animation);
   QTemporaryDir dir;
   if (!dir.isValid()) return 1;
   std::vector<std::string> base = {"--batch", "--steps", std::to_string(steps), "--quiet",
@@ -163,5 +175,5 @@ int main(int argc, char** argv) {
               100.0 * extra, extra < 0.1 ? "ok" : "MISSED");
   std::printf("  %-58s %5.1f%%\n", "the same, replacing an earlier run's files (--force)",
               100.0 * replacing);
-  return 0;
+  return only == "batch" ? 0 : RunAnimationCase(animation);
 }

@@ -180,6 +180,13 @@ else
 fi
 grep -qE '(^|, )qt6-qpa-plugins($|[ ,])' <<<"$depends" \
   || fail "the Depends field does not name qt6-qpa-plugins, which holds the X11 platform plugin"
+# ffmpeg, which --animation runs, is recommended and not depended on: the program installs and
+# runs without it.
+recommends=$(dpkg-deb -f "$deb" Recommends)
+echo "Recommends: $recommends"
+grep -qE '(^|, )ffmpeg($|[ ,])' <<<"$recommends" || fail "the Recommends field does not name ffmpeg"
+grep -qE '(^|, )ffmpeg($|[ ,])' <<<"$depends" && fail "the package depends on ffmpeg"
+pass "the package recommends ffmpeg and does not depend on it"
 # Every package it depends on is one of this release's: the one the build found installed.
 for name in $(sed 's/([^)]*)//g; s/|/,/g; s/,/ /g' <<<"$depends"); do
   dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -q "install ok installed" \

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "scenario/animation_format.h"
 #include "scenario/scenario_args.h"
 #include "scenario/scenario_values.h"
 #include "sim/startup.h"
@@ -45,6 +46,9 @@ struct Scan {
   bool steps_given = false;
   bool every_given = false;
   bool output_given = false;
+  bool animation_given = false;
+  bool fps_given = false;
+  bool scale_given = false;
   // Built in place: a variant temporary moved into the list draws false -Wmaybe-uninitialized
   // warnings from GCC 14.
   template <typename Action>
@@ -277,6 +281,36 @@ std::optional<std::string> ReadQuiet(Scan& scan, std::string_view) {
   return std::nullopt;
 }
 
+std::optional<std::string> ReadAnimation(Scan& scan, std::string_view value) {
+  if (auto fault = Once(scan.animation_given)) return fault;
+  if (!AnimationFormatOf(value))
+    return std::string("not a known format; use a file name ending in ")
+        .append(kAnimationExtensions);
+  scan.parsed.batch.animation = std::string(value);
+  return std::nullopt;
+}
+
+// A whole number from `low` to `high`, or what is wrong with it.
+std::optional<std::string> ReadBounded(std::string_view value, int low, int high, int& number) {
+  const std::string rule =
+      "use a whole number from " + std::to_string(low) + " to " + std::to_string(high);
+  const std::optional<int> n = WholeInt(value);
+  if (!n) return "not a whole number; " + rule;
+  if (*n < low || *n > high) return "out of range; " + rule;
+  number = *n;
+  return std::nullopt;
+}
+
+std::optional<std::string> ReadFps(Scan& scan, std::string_view value) {
+  if (auto fault = Once(scan.fps_given)) return fault;
+  return ReadBounded(value, kMinFps, kMaxFps, scan.parsed.batch.fps);
+}
+
+std::optional<std::string> ReadScale(Scan& scan, std::string_view value) {
+  if (auto fault = Once(scan.scale_given)) return fault;
+  return ReadBounded(value, kMinScale, kMaxScale, scan.parsed.batch.scale);
+}
+
 constexpr OptionMode Any = OptionMode::Any;
 constexpr OptionMode WindowOnly = OptionMode::WindowOnly;
 constexpr OptionMode BatchOnly = OptionMode::BatchOnly;
@@ -367,6 +401,21 @@ constexpr Option kOptions[] = {
       false},
      ReadForce},
     {{"--quiet", "", BatchOnly, BatchGroup, "Batch only: no progress line.", false}, ReadQuiet},
+    {{"--animation", "FILE", BatchOnly, BatchGroup,
+      "Batch only: write the pictures of the output steps as an animation, one frame each, "
+      "through ffmpeg; the format by the extension: .mp4 (H.264), .webm (VP9), .gif or .mkv "
+      "(FFV1, lossless). Alone it writes the animation and run.csv only; with --output the "
+      "field, picture and slice files too.",
+      false},
+     ReadAnimation},
+    {{"--fps", "F", BatchOnly, BatchGroup,
+      "Batch only: the animation's frames per second, 1 to 120 (default 25).", false},
+     ReadFps},
+    {{"--scale", "S", BatchOnly, BatchGroup,
+      "Batch only: draw each cell as S x S pixels, 1 to 8, in the PNG outputs and the "
+      "animation (default 1 for the PNGs, 4 for the animation).",
+      false},
+     ReadScale},
 };
 
 std::array<OptionInfo, std::size(kOptions)> MakeOptionInfos() {
@@ -578,6 +627,9 @@ std::variant<ParsedArgs, UsageError> ParseScenarioArgs(const std::vector<std::st
   }
   if (scan.parsed.batch.force && !scan.batch && !scan.record_given)
     return Fault("--force", std::nullopt, "nothing to replace; give it with --batch or --record");
+  if (scan.fps_given && !scan.animation_given && scan.parsed.other.empty())
+    return Fault("--fps", std::to_string(scan.parsed.batch.fps),
+                 "for an animation only; give --animation FILE too");
   return std::move(scan.parsed);
 }
 

@@ -104,7 +104,9 @@ constexpr int kMaxScenarioSlices = 4;
 
 // The options of a run without a window. `batch` tells whether --batch was given; the others
 // are only accepted with it. --steps is required with --batch and is at least 1; --every is at
-// least 1, and 0 when it was not given (the caller picks the default).
+// least 1, and 0 when it was not given (the caller picks the default). `animation` is the
+// --animation file, empty when none was given; `fps` and `scale` are 0 when not given (see
+// animation_format.h for their ranges and defaults).
 struct BatchOptions {
   bool batch = false;
   int steps = 0;
@@ -112,6 +114,9 @@ struct BatchOptions {
   std::string output;
   bool force = false;
   bool quiet = false;
+  std::string animation;
+  int fps = 0;
+  int scale = 0;
   bool operator==(const BatchOptions&) const = default;
 };
 

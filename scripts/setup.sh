@@ -14,6 +14,7 @@ packages=(
   clang-format-19
   gnuplot-nox
   python3 python3-numpy python3-pandas
+  ffmpeg
 )
 
 if [ "${1:-}" = "--list" ]; then

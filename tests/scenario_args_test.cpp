@@ -99,12 +99,12 @@ const GoodLine kGoodLines[] = {
       "--quiet", "--flow=swirl"},
      {Deposit{75, 75}, ChooseFlow{FlowPattern::Swirl}},
      {},
-     {true, 500, 50, "out", true, true}},
-    {{"--batch", "--steps=1"}, {}, {}, {true, 1, 0, "", false, false}},
+     {true, 500, 50, "out", true, true, "", 0, 0}},
+    {{"--batch", "--steps=1"}, {}, {}, {true, 1, 0, "", false, false, "", 0, 0}},
     {{"-platform", "offscreen", "--batch", "--steps", "2147483647", "--every", "1"},
      {},
      {"-platform", "offscreen"},
-     {true, 2147483647, 1, "", false, false}},
+     {true, 2147483647, 1, "", false, false, "", 0, 0}},
     // Steps of --at in order, equal ones allowed, among other actions; the actions before the
     // first --at stay before it.
     {{"--flow", "wave", "--deposit", "1,2", "--at", "0", "--pause", "--at=3", "--resume", "--at",
@@ -144,7 +144,7 @@ const GoodLine kGoodLines[] = {
     {{"--pause", "--resume", "--pause", "--batch", "--steps", "4", "--resume"},
      {PauseRun{}, ResumeRun{}, PauseRun{}, ResumeRun{}},
      {},
-     {true, 4, 0, "", false, false}},
+     {true, 4, 0, "", false, false, "", 0, 0}},
 };
 
 TEST(ParseScenarioArgs, GoodLinesGiveTheirActionsInOrder) {

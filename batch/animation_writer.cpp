@@ -1,0 +1,216 @@
+#include "batch/animation_writer.h"
+
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "batch/ffmpeg_command.h"
+#include "batch/picture_scale.h"
+#include "batch/rename_file.h"
+
+namespace {
+
+// Frames waiting at most: enough to ride out the encoder's slower frames, few enough to bound
+// the memory (about 1.1 MB a frame at scale 4, 4.4 MB at scale 8).
+constexpr std::size_t kFramesQueued = 8;
+
+QString SystemReason(int error) {
+  char buffer[256];
+  return QString::fromLocal8Bit(strerror_r(error, buffer, sizeof buffer));
+}
+
+// How ffmpeg ended, with the last line it printed.
+QString Ended(const std::string& ended, const std::string& lastLine) {
+  QString text = QStringLiteral("ffmpeg %1").arg(QString::fromLocal8Bit(ended));
+  if (!lastLine.empty()) text += QStringLiteral(": ") + QString::fromLocal8Bit(lastLine);
+  return text;
+}
+
+}  // namespace
+
+AnimationWriter::AnimationWriter(AnimationSettings settings)
+    : settings_(std::move(settings)),
+      frame_(FrameSize(settings_.format, settings_.picture * settings_.scale)) {}
+
+AnimationWriter::~AnimationWriter() {
+  Abandon();
+  if (cancel_ >= 0) ::close(cancel_);
+}
+
+QString AnimationWriter::Start() {
+  const std::string program = FindOnPath("ffmpeg");
+  if (program.empty()) return QStringLiteral("ffmpeg is not on PATH");
+  cancel_ = eventfd(0, EFD_CLOEXEC);
+  if (cancel_ < 0) return SystemReason(errno);
+  // An absolute path, so that the argument cannot start with '-'.
+  const QString absolute = QFileInfo(settings_.target).absoluteFilePath();
+  if (QString failed = MakeTemporaryBeside(absolute, temporary_); !failed.isEmpty()) return failed;
+  const std::string failed = ffmpeg_.Start(
+      program, FfmpegArguments(settings_.format, frame_, settings_.fps, temporary_.toStdString()));
+  if (!failed.empty()) {
+    ::unlink(temporary_.constData());
+    return QStringLiteral("could not start %1: %2")
+        .arg(QString::fromLocal8Bit(program), QString::fromLocal8Bit(failed));
+  }
+  started_ = true;
+  thread_ = std::thread([this] { Run(); });
+  return {};
+}
+
+QString AnimationWriter::Add(const QImage& picture) {
+  std::string frame;
+  {
+    std::unique_lock lock(mutex_);
+    if (failed_) return failure_;
+    if (!spare_.empty()) {
+      frame = std::move(spare_.back());
+      spare_.pop_back();
+    }
+  }
+  FrameRgb24(picture, settings_.scale, frame_.width(), frame_.height(), frame);
+  {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return queue_.size() < kFramesQueued || failed_; });
+    if (failed_) return failure_;
+    queue_.push_back(std::move(frame));
+    ++frames_;
+  }
+  changed_.notify_all();
+  return {};
+}
+
+void AnimationWriter::Run() {
+  for (;;) {
+    std::string frame;
+    bool dropped = false;  // after a failure, the rest are not written
+    {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [this] { return !queue_.empty() || closing_; });
+      if (queue_.empty()) return;
+      frame = std::move(queue_.front());
+      queue_.pop_front();
+      dropped = failed_;
+    }
+    changed_.notify_all();
+    if (!dropped) {
+      if (const int error = ffmpeg_.Write(frame.data(), frame.size(), cancel_); error != 0) {
+        QString why;
+        if (error == ECANCELED) {
+          why = QStringLiteral("the animation was abandoned");
+        } else if (error == EPIPE) {
+          // ffmpeg stopped reading: it failed, and says why in its last line.
+          const std::string ended = ffmpeg_.Wait();
+          why = ended.empty() ? QStringLiteral("ffmpeg stopped reading the frames")
+                              : Ended(ended, ffmpeg_.LastErrorLine());
+        } else {
+          why = SystemReason(error);
+        }
+        std::unique_lock lock(mutex_);
+        if (!failed_) {
+          failed_ = true;
+          failure_ = why;
+        }
+        changed_.notify_all();
+      }
+    }
+    std::unique_lock lock(mutex_);
+    if (spare_.size() < kFramesQueued + 1) spare_.push_back(std::move(frame));
+  }
+}
+
+QString AnimationWriter::Finish() {
+  if (!started_ || done_) return failure_;
+  {
+    std::unique_lock lock(mutex_);
+    closing_ = true;
+  }
+  changed_.notify_all();
+  thread_.join();
+  done_ = true;
+  QString failure = failure_;
+  if (failure.isEmpty()) {
+    const std::string ended = ffmpeg_.Wait();
+    if (!ended.empty()) failure = Ended(ended, ffmpeg_.LastErrorLine());
+  }
+  if (failure.isEmpty()) {
+    const QByteArray target = QFile::encodeName(QFileInfo(settings_.target).absoluteFilePath());
+    if (::rename(temporary_.constData(), target.constData()) == 0) return {};
+    failure = SystemReason(errno);
+  }
+  ffmpeg_.Kill();
+  ::unlink(temporary_.constData());
+  failure_ = failure;
+  return failure;
+}
+
+void AnimationWriter::Abandon() {
+  if (!started_ || done_) return;
+  {
+    std::unique_lock lock(mutex_);
+    closing_ = true;
+    if (!failed_) {
+      failed_ = true;
+      failure_ = QStringLiteral("the animation was abandoned");
+    }
+  }
+  changed_.notify_all();
+  const std::uint64_t one = 1;
+  [[maybe_unused]] const ssize_t woken = ::write(cancel_, &one, sizeof one);
+  thread_.join();
+  done_ = true;
+  ffmpeg_.Kill();
+  ::unlink(temporary_.constData());
+}
+
+QString AnimationReplaced(const BatchOptions& options) {
+  if (options.animation.empty()) return {};
+  std::error_code error;
+  const auto status = std::filesystem::symlink_status(options.animation, error);
+  if (error || status.type() == std::filesystem::file_type::not_found) return {};
+  return QStringLiteral(
+             "\"%1\" exists and would be replaced; give --force to replace it, or "
+             "choose another --animation file")
+      .arg(QString::fromStdString(options.animation));
+}
+
+QString StartAnimation(const BatchOptions& options, QSize picture,
+                       std::unique_ptr<AnimationWriter>& writer) {
+  const QString target = QString::fromStdString(options.animation);
+  const std::optional<AnimationFormat> format = AnimationFormatOf(options.animation);
+  if (!format) return QStringLiteral("--animation \"%1\": not a known format").arg(target);
+  const QString folder = QFileInfo(target).absolutePath();
+  std::error_code made;
+  std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), made);
+  if (made)
+    return QStringLiteral("--animation %1: could not make the folder: %2")
+        .arg(QString::fromStdString(QuotedValue(options.animation)),
+             QString::fromLocal8Bit(made.message()));
+  AnimationSettings settings;
+  settings.target = target;
+  settings.format = *format;
+  settings.fps = options.fps > 0 ? options.fps : kDefaultFps;
+  settings.scale = options.scale > 0 ? options.scale : kDefaultAnimationScale;
+  settings.picture = picture;
+  writer = std::make_unique<AnimationWriter>(settings);
+  if (const QString failed = writer->Start(); !failed.isEmpty()) {
+    writer.reset();
+    return QStringLiteral("could not write \"%1\": %2").arg(target, failed);
+  }
+  return {};
+}
+
+QByteArray CsvCell(const QString& text) {
+  QByteArray cell = text.toUtf8();
+  if (!cell.contains(',') && !cell.contains('"') && !cell.contains('\n') && !cell.contains('\r'))
+    return cell;
+  cell.replace('"', "\"\"");
+  return '"' + cell + '"';
+}

@@ -1,0 +1,98 @@
+// The animation of a batch run (--animation): the field picture of every output step, magnified,
+// as one frame, fed to ffmpeg on a thread of its own, so that neither the steps nor the other
+// outputs wait for the encoder while its queue of frames has room. ffmpeg writes a hidden
+// temporary file beside the target (named as rename_file.h names its own), which is renamed
+// over the target only once ffmpeg has finished it with exit status 0; whatever fails, no part of
+// an animation is left under its name or beside it.
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "batch/ffmpeg_process.h"
+#include "scenario/animation_format.h"
+#include "scenario/scenario_args.h"
+
+struct AnimationSettings {
+  QString target;  // the file to write, as --animation gave it
+  AnimationFormat format = AnimationFormat::Mkv;
+  int fps = kDefaultFps;
+  int scale = kDefaultAnimationScale;
+  QSize picture;  // the size of the pictures it is given
+};
+
+class AnimationWriter {
+ public:
+  explicit AnimationWriter(AnimationSettings settings);
+  ~AnimationWriter();  // abandons an animation that was not finished
+  AnimationWriter(const AnimationWriter&) = delete;
+  AnimationWriter& operator=(const AnimationWriter&) = delete;
+
+  // Makes the temporary file and starts ffmpeg, found on PATH, writing into it. An empty result
+  // means started; otherwise why not.
+  QString Start();
+
+  // Queues `picture` (Format_RGB32, of the settings' size), magnified, as the next frame,
+  // waiting only while the queue is full. An empty result means queued; otherwise why this frame
+  // or an earlier one could not be written (ffmpeg's last error line among it), and no frame is
+  // taken after that.
+  QString Add(const QImage& picture);
+
+  // The frames queued so far.
+  int Frames() const { return frames_; }
+
+  // The file it writes, as --animation gave it.
+  const QString& Target() const { return settings_.target; }
+
+  // Ends the frames, so that ffmpeg finishes the file, waits for it and, when it exited with
+  // status 0, renames the file to the target. An empty result means written; otherwise why not,
+  // and nothing is left.
+  QString Finish();
+
+  // Stops ffmpeg at once and removes its file: for a run that failed.
+  void Abandon();
+
+ private:
+  void Run();
+
+  const AnimationSettings settings_;
+  const QSize frame_;
+  QByteArray temporary_;  // the file ffmpeg writes, absolute
+  PipedProcess ffmpeg_;
+  int cancel_ = -1;  // an eventfd that, once written, cancels a write waiting for ffmpeg
+  int frames_ = 0;
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<std::string> queue_;
+  std::vector<std::string> spare_;  // written frames, kept for their storage
+  bool closing_ = false;
+  bool failed_ = false;
+  QString failure_;
+  std::string ended_;  // how ffmpeg ended, once it has: "" for exit status 0
+  bool started_ = false;
+  bool done_ = false;
+  std::thread thread_;
+};
+
+// For a run of `options` without --force: the refusal when its animation's file exists, or an
+// empty string.
+QString AnimationReplaced(const BatchOptions& options);
+
+// For a run of `options` with --animation, of pictures of `picture` size: makes the animation's
+// folder where it is missing and starts the animation in `writer`. An empty result means
+// started; otherwise the message that says why not.
+QString StartAnimation(const BatchOptions& options, QSize picture,
+                       std::unique_ptr<AnimationWriter>& writer);
+
+// `text` as one cell of a CSV line: as it is, or in double quotes (each '"' doubled) when it
+// holds a comma, a quote or a line break.
+QByteArray CsvCell(const QString& text);

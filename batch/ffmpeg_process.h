@@ -1,0 +1,44 @@
+// A helper program fed through a pipe, as a batch run feeds ffmpeg its frames: started with
+// posix_spawn (no shell), its standard input our pipe, its standard output /dev/null and its
+// standard error kept in memory, so that the last line it printed can be given when it fails.
+// It runs in a process group of its own: a Ctrl-C on the terminal stops the batch run, which
+// then ends the input, rather than the helper in the middle of its file.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+class PipedProcess {
+ public:
+  PipedProcess() = default;
+  ~PipedProcess();  // kills the process if it is still running, and waits for it
+  PipedProcess(const PipedProcess&) = delete;
+  PipedProcess& operator=(const PipedProcess&) = delete;
+
+  // Starts `program` (a path) with `args` after its name. An empty result means started;
+  // otherwise the system's reason it was not.
+  std::string Start(const std::string& program, const std::vector<std::string>& args);
+
+  // Writes all of `size` bytes to the process's standard input; 0 or the error (EPIPE once the
+  // process has stopped reading, ECANCELED once `cancel` is readable while the write waits). A
+  // broken pipe raises no SIGPIPE in the calling thread.
+  int Write(const char* bytes, std::size_t size, int cancel);
+
+  // Ends the input and waits for the process to exit. Returns how it ended: "" for exit status
+  // 0, else "exited with status N" or "was killed by signal N (its name)".
+  std::string Wait();
+
+  // Kills the process and waits for it.
+  void Kill();
+
+  // The last line the process printed on standard error, without its line end; "" when none.
+  std::string LastErrorLine() const;
+
+ private:
+  pid_t pid_ = -1;
+  int input_ = -1;   // the pipe's end we write
+  int errors_ = -1;  // the memory file that holds its standard error
+  std::string ended_;
+};
