@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/byte_edits.h"
 #include "tests/field_csv_fixture.h"
 
 namespace {
@@ -27,26 +28,7 @@ std::string Mutated(std::string text, std::mt19937& gen) {
   const std::size_t edits = 1 + pick(3);
   for (std::size_t k = 0; k < edits; ++k) {
     const std::size_t at = pick(text.size());  // text.size() itself: the end
-    switch (pick(5)) {
-      case 0:
-        if (at < text.size()) text[at] = static_cast<char>(text[at] ^ (1 << pick(7)));
-        break;
-      case 1:
-        if (at < text.size()) text[at] = byte();
-        break;
-      case 2:
-        text.insert(at, 1, byte());
-        break;
-      case 3:
-        if (at < text.size()) text.erase(at, 1 + pick(2));
-        break;
-      case 4:
-        text.insert(at, text.substr(pick(text.size()), pick(8)));  // a run of the file repeated
-        break;
-      default:
-        text.resize(at);
-        break;
-    }
+    EditBytes(text, pick(kByteEditKinds), at, pick, byte);
   }
   return text;
 }

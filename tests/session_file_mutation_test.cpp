@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "scenario/scenario_args.h"
+#include "tests/byte_edits.h"
 #include "tests/session_file_fixture.h"
 
 namespace {
@@ -319,22 +320,12 @@ std::string Mutated(std::string text, std::mt19937& gen) {
   const std::size_t edits = 1 + pick(3);
   for (std::size_t k = 0; k < edits; ++k) {
     const std::size_t at = pick(text.size());  // text.size() itself: the end
-    switch (pick(9)) {
-      case 0:
-        if (at < text.size()) text[at] = static_cast<char>(text[at] ^ (1 << pick(7)));
-        break;
-      case 1:
-        if (at < text.size()) text[at] = byte();
-        break;
-      case 2:
-        text.insert(at, 1, byte());
-        break;
-      case 3:
-        if (at < text.size()) text.erase(at, 1 + pick(2));
-        break;
-      case 4:
-        text.insert(at, text.substr(pick(text.size()), pick(8)));
-        break;
+    const std::size_t kind = pick(9);
+    if (kind < kByteEditKinds || kind > 8) {
+      EditBytes(text, kind, at, pick, byte);
+      continue;
+    }
+    switch (kind) {
       case 5: {
         const auto [start, end] = lineAround(at);
         text.insert(start, text.substr(start, end - start));
@@ -354,11 +345,8 @@ std::string Mutated(std::string text, std::mt19937& gen) {
         text.insert(other, line);
         break;
       }
-      case 8:
-        text.insert(at, kPieces[pick(std::size(kPieces) - 1)]);
-        break;
       default:
-        text.resize(at);
+        text.insert(at, kPieces[pick(std::size(kPieces) - 1)]);
         break;
     }
   }
