@@ -160,6 +160,8 @@ while read -r signal every; do
   [ -s "$dir/run.csv" ] || fail "SIG$signal: no run record"
   ls -a "$dir" | grep -vq '^\(\.\|\.\.\|run\.csv\|field-[0-9]*\.\(csv\|png\)\)$' &&
     fail "SIG$signal: left behind $(ls -a "$dir" | grep -v '^\(\.\|\.\.\|run\.csv\|field-[0-9]*\.\(csv\|png\)\)$')"
+  twice=$(tail -n +3 "$dir/run.csv" | cut -d, -f1 | sort -n | uniq -d | head -5)
+  [ -z "$twice" ] || fail "SIG$signal, every $every: the record lists step $twice twice: $(tail -n 3 "$dir/run.csv")"
   record_matches_files "$dir"
   # The step it stopped at is written, and is the record's last line.
   stopped=$(sed -n 's/^advection-diffusion: interrupted after step \([0-9]*\) of 100000000; the outputs of step \1 are written$/\1/p' err)
@@ -167,8 +169,6 @@ while read -r signal every; do
   last=$(tail -n 1 "$dir/run.csv")
   [ "${last%%,*}" -eq "$stopped" ] && [ -s "$dir/$(printf 'field-%09d.csv' "$stopped")" ] ||
     fail "SIG$signal: stopped after step $stopped, but the last output is: $last"
-  twice=$(tail -n +3 "$dir/run.csv" | cut -d, -f1 | sort -n | uniq -d | head -5)
-  [ -z "$twice" ] || fail "SIG$signal, every $every: the record lists step $twice twice: $(tail -n 3 "$dir/run.csv")"
 done <<'CASES'
 INT 1000
 TERM 1000

@@ -88,8 +88,9 @@ TEST_F(StartupPlayTest, ASliceOpenedAtALaterStepIsShownWhileTheRunStandsPausedTh
   ASSERT_EQ(run.slices.size(), 1u);
 
   const QRgb slot0 = ToQColor(SlotColour(0)).rgb();
-  for (int x = 0; x <= 150; ++x)
-    ASSERT_EQ(form->FieldBitmap.pixel(x, 75), slot0) << "column " << x << " of the slice line";
+  int off = 0;
+  for (int x = 0; x <= 150; ++x) off += form->FieldBitmap.pixel(x, 75) != slot0 ? 1 : 0;
+  EXPECT_EQ(off, 0) << "columns of row 75 not in the slice's colour";
   EXPECT_TRUE(form->FieldBitmap == FieldPictureOf(run)) << "the picture is not step 5's";
   EXPECT_EQ(form->TempPntBox->Picture(), &form->FieldBitmap);
 
