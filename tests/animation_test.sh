@@ -51,6 +51,42 @@ for k in range(len(frames)):
         sys.exit(f"frame {k} differs at {len(bad)} pixels, the first at row, column {tuple(bad[0])}")
 PY
 }
+# The container a file is by its own first bytes, where ffprobe names Matroska and WebM alike:
+# an EBML header's DocType ("ebml:webm", "ebml:matroska"), an ISO media file's major brand
+# ("ftyp:isom"), or a GIF's signature ("gif:GIF89a").
+container() {
+  "$python" - "$1" <<'PY'
+import sys
+data = open(sys.argv[1], "rb").read(4096)
+def vint(at, marker):
+    # An EBML variable-length integer at `at`: an element's ID keeps its length marker, a size
+    # does not.
+    first, length = data[at], 1
+    while length < 8 and not first & (0x80 >> (length - 1)):
+        length += 1
+    value = first if marker else first & ((0x80 >> (length - 1)) - 1)
+    for b in data[at + 1:at + length]:
+        value = value << 8 | b
+    return value, at + length
+if data[:4] == b"\x1a\x45\xdf\xa3":
+    size, at = vint(4, False)
+    end = at + size
+    while at < end:
+        ident, at = vint(at, True)
+        size, at = vint(at, False)
+        if ident == 0x4282:
+            print("ebml:" + data[at:at + size].rstrip(b"\0").decode())
+            sys.exit()
+        at += size
+    sys.exit("an EBML header without a DocType")
+elif data[4:8] == b"ftyp":
+    print("ftyp:" + data[8:12].decode())
+elif data[:6] in (b"GIF87a", b"GIF89a"):
+    print("gif:" + data[:6].decode())
+else:
+    print("unknown: " + data[:16].hex())
+PY
+}
 # Nothing but the named entries in a folder, hidden ones included.
 holds_only() {
   local dir=$1
@@ -94,9 +130,9 @@ done
 echo "ok: every frame is its step's picture, and the PNGs with --scale are it magnified exactly"
 
 # --- each format --------------------------------------------------------------------------------
-# Frame count, size (H.264's padded to even sides) and rate of each format, and nothing but the
-# animation and the record written.
-while IFS='|' read -r name options expect codec; do
+# Frame count, size (H.264's padded to even sides), rate, codec and container of each format,
+# and nothing but the animation and the record written.
+while IFS='|' read -r name options expect codec kind; do
   mkdir "fmt-$name" && cd "fmt-$name" || exit 1
   # shellcheck disable=SC2086
   run --batch --steps 30 --every 3 --animation "$name" $options "${scenario[@]}" >out 2>err ||
@@ -104,22 +140,23 @@ while IFS='|' read -r name options expect codec; do
   [ "$(probe "$name")" = "$expect" ] || fail "$name: $(probe "$name"), expected $expect"
   [ "$(ffprobe -v error -select_streams v:0 -show_entries stream=codec_name -of csv=p=0 "$name" </dev/null)" = "$codec" ] ||
     fail "$name: not $codec"
+  [ "$(container "$name")" = "$kind" ] || fail "$name: the container is $(container "$name"), expected $kind"
   # The whole file decodes without an error.
   ffmpeg -nostdin -v error -i "$name" -f null - 2>decode.err && [ ! -s decode.err ] || fail "$name: $(cat decode.err)"
   rm -f decode.err
   holds_only . "$name" run.csv out err
   cd .. || exit 1
 done <<'CASES'
-a.mp4||11,604,604,25/1|h264
-b.mp4|--scale 3 --fps 30|11,454,454,30/1|h264
-c.webm|--fps 12|11,604,604,12/1|vp9
-d.gif|--fps 20 --scale 2|11,302,302,20/1|gif
-e.mkv|--scale 1 --fps 120|11,151,151,120/1|ffv1
-F.MKV|--scale 1|11,151,151,25/1|ffv1
+a.mp4||11,604,604,25/1|h264|ftyp:isom
+b.mp4|--scale 3 --fps 30|11,454,454,30/1|h264|ftyp:isom
+c.webm|--fps 12|11,604,604,12/1|vp9|ebml:webm
+d.gif|--fps 20 --scale 2|11,302,302,20/1|gif|gif:GIF89a
+e.mkv|--scale 1 --fps 120|11,151,151,120/1|ffv1|ebml:matroska
+F.MKV|--scale 1|11,151,151,25/1|ffv1|ebml:matroska
 CASES
 [ "$(ffprobe -v error -select_streams v:0 -show_entries stream=pix_fmt -of csv=p=0 fmt-a.mp4/a.mp4 </dev/null)" = yuv420p ] ||
   fail "the .mp4 is not yuv420p"
-echo "ok: .mp4, .webm, .gif and .mkv with the frames, size and rate asked for"
+echo "ok: .mp4, .webm, .gif and .mkv with the frames, size, rate, codec and container asked for"
 
 # --- the run record ---------------------------------------------------------------------------
 # Alone, --animation writes the record with the animation and each step's frame; with --output,

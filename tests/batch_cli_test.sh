@@ -130,20 +130,26 @@ record_matches_files() {
   listed=$(tail -n +3 "$dir/run.csv" | cut -d, -f3- | tr ',' '\n' | sort)
   [ "$listed" = "$(ls "$dir" | grep -v '^run\.csv$' | sort)" ] ||
     fail "$dir: the record lists $(echo $listed | head -c 300) but the folder holds $(ls "$dir" | head -20)"
-  for f in "$dir"/field-*.csv; do
-    [ "$(wc -l <"$f")" -eq 151 ] || fail "$dir: $f is not whole"
-  done
+  # One wc for all the field files: a run with an output at every step leaves hundreds.
+  local short
+  short=$(wc -l "$dir"/field-*.csv | awk '$2 != "total" && $1 != 151 { print $2; exit }')
+  [ -z "$short" ] || fail "$dir: $short is not whole"
 }
+# A run into folder $1 with an output every $2 steps (1000 unless given).
 start_long_run() {
   # exec: the signal goes to the program itself, not to a shell that ignores it.
   (exec env -u DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$work" "$app" --batch --steps 100000000 \
-    --every 1000 --output "$1" >out 2>err) &
+    --every "${2:-1000}" --output "$1" >out 2>err) &
   pid=$!
   for _ in $(seq 100); do [ -s "$1/field-000000000.csv" ] && break; sleep 0.05; done
   sleep 0.3
 }
-for signal in INT TERM HUP; do
-  start_long_run "sig$signal"
+# With an output every 1000 steps the run stops between outputs, or now and then right after
+# one; with an output at every step it stops right after one, whenever the signal comes. Either
+# way the step it stopped at is listed once, with one set of files.
+while read -r signal every; do
+  dir=sig$signal-$every
+  start_long_run "$dir" "$every"
   kill -"$signal" $pid
   for _ in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.05; done
   kill -0 $pid 2>/dev/null && { kill -KILL $pid; fail "SIG$signal did not end the run"; }
@@ -151,17 +157,26 @@ for signal in INT TERM HUP; do
   status=$?
   want=$(( 128 + $(kill -l "$signal") ))
   [ "$status" -eq "$want" ] || fail "SIG$signal: exit status $status, expected $want ($(cat err))"
-  [ -s "sig$signal/run.csv" ] || fail "SIG$signal: no run record"
-  ls -a "sig$signal" | grep -vq '^\(\.\|\.\.\|run\.csv\|field-[0-9]*\.\(csv\|png\)\)$' &&
-    fail "SIG$signal: left behind $(ls -a "sig$signal" | grep -v '^\(\.\|\.\.\|run\.csv\|field-[0-9]*\.\(csv\|png\)\)$')"
-  record_matches_files "sig$signal"
+  [ -s "$dir/run.csv" ] || fail "SIG$signal: no run record"
+  ls -a "$dir" | grep -vq '^\(\.\|\.\.\|run\.csv\|field-[0-9]*\.\(csv\|png\)\)$' &&
+    fail "SIG$signal: left behind $(ls -a "$dir" | grep -v '^\(\.\|\.\.\|run\.csv\|field-[0-9]*\.\(csv\|png\)\)$')"
+  twice=$(tail -n +3 "$dir/run.csv" | cut -d, -f1 | sort -n | uniq -d | head -5)
+  [ -z "$twice" ] || fail "SIG$signal, every $every: the record lists step $twice twice: $(tail -n 3 "$dir/run.csv")"
+  record_matches_files "$dir"
   # The step it stopped at is written, and is the record's last line.
   stopped=$(sed -n 's/^advection-diffusion: interrupted after step \([0-9]*\) of 100000000; the outputs of step \1 are written$/\1/p' err)
   [ -n "$stopped" ] || fail "SIG$signal: $(cat err)"
-  last=$(tail -n 1 "sig$signal/run.csv")
-  [ "${last%%,*}" -eq "$stopped" ] && [ -s "sig$signal/$(printf 'field-%09d.csv' "$stopped")" ] ||
+  last=$(tail -n 1 "$dir/run.csv")
+  [ "${last%%,*}" -eq "$stopped" ] && [ -s "$dir/$(printf 'field-%09d.csv' "$stopped")" ] ||
     fail "SIG$signal: stopped after step $stopped, but the last output is: $last"
-done
+done <<'CASES'
+INT 1000
+TERM 1000
+HUP 1000
+INT 1
+TERM 1
+HUP 1
+CASES
 echo "ok: SIGINT, SIGTERM and SIGHUP end the run with its last step written, exit status 130, 143 and 129"
 
 # SIGKILL gives the program no say: the record, written as the run goes, still lists exactly the

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include "batch/field_picture.h"
 #include "scenario/field_csv.h"
@@ -292,6 +293,64 @@ TEST_F(ScenarioWindowTest, TheWindowAndTheBatchRunnerAgreeBitForBit) {
       }
     }
     EXPECT_TRUE(form->FieldBitmap == FieldPictureOf(run)) << "the picture differs";
+  }
+}
+
+// Each --field, in the order given, replaces every cell of the field with its own file's values,
+// whatever came before it: a deposit, a slice, steps. The window and the batch runner share the
+// cursor that hands each action its file, so they are checked against the files' own values
+// rather than against each other.
+TEST_F(ScenarioWindowTest, EachFieldFileInTurnReplacesTheFieldWithItsOwnValues) {
+  const std::string first = FieldFile("first.csv", 21);
+  const std::string second = FieldFile("second.csv", 22);
+  std::map<std::string, std::vector<double>> own;
+  for (const std::string& file : {first, second})
+    ASSERT_FALSE(ReadFieldCsvFile(file, 151, 151, own[file]).has_value()) << file;
+  ASSERT_FALSE(own[first] == own[second]);
+
+  const struct Case {
+    const char* about;
+    std::vector<std::string> args;
+    int steps;         // taken before the field is looked at
+    std::string last;  // the file whose values it must hold
+  } cases[] = {
+      {"a deposit between the two",
+       {"--field", first, "--deposit", "75,75", "--field", second},
+       0,
+       second},
+      {"the same two the other way round",
+       {"--field", second, "--deposit", "75,75", "--field", first},
+       0,
+       first},
+      {"steps between the two", {"--field", first, "--at", "3", "--field", second}, 3, second},
+      {"the first again after the second, a slice and steps between",
+       {"--field", first, "--field", second, "--slice", "0,75,150,75", "--at", "2", "--deposit",
+        "40,40", "--field", first},
+       2,
+       first},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.about);
+    Scenario scenario;
+    ScenarioFields fields;
+    ASSERT_NO_FATAL_FAILURE(Read(c.args, scenario, fields));
+
+    FreshWindow();
+    form->Timer1->stop();
+    form->PlayScenario(scenario, fields);
+    for (int k = 0; k < c.steps; ++k) form->Timer1Timer();
+    ASSERT_EQ(form->StepsTaken, c.steps);
+    EXPECT_TRUE(UsedTemp(S()) == own[c.last]) << "the window's field is not " << c.last << "'s";
+
+    ScenarioRun run;
+    ScenarioCursor cursor = PlayScenario(scenario, fields, run);
+    ModelPlayer player(run);
+    for (int step = 1; step <= c.steps; ++step) {
+      StepRun(run);
+      cursor.PlayDue(step, player);
+    }
+    EXPECT_TRUE(UsedTemp(*run.state) == own[c.last])
+        << "the batch runner's field is not " << c.last << "'s";
   }
 }
 

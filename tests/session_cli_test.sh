@@ -40,6 +40,44 @@ batch --play taken.session --steps 20 --every 10 --output replay --quiet >out 2>
 [ -s replay/field-00.csv ] && [ -s replay/slice-0-20.csv ] || fail "the replay wrote $(ls replay)"
 echo "ok: a killed window's recording replays up to its last line"
 
+# A window recording with the options given after its folder, started in that folder; it waits
+# until the recording holds line $3 whole, then kills the window, which gives it no say.
+record_until() {
+  local folder=$1 file=$2 line=$3
+  shift 3
+  (cd "$folder" && exec env -u DISPLAY QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work" "$app" \
+    "$@" >"$work/out" 2>"$work/err") &
+  pid=$!
+  for _ in $(seq 400); do grep -qxF -- "$line" "$file" 2>/dev/null && break; sleep 0.05; done
+  kill -KILL $pid
+  wait $pid 2>/dev/null
+  grep -qxF -- "$line" "$file" || fail "the recording $file never held '$line': $(cat "$file") $(cat err)"
+}
+
+# --- --force replaces a longer recording whole -----------------------------------------------
+# The new recording alone is left, with nothing of the old file after it.
+{ for n in $(seq 200); do echo "# a line of an older, longer recording: $n"; done; echo "--at 999"; } >long.session
+record_until . long.session '--deposit 75,75' --flow still --deposit 75,75 --record long.session --force
+[ "$(grep -c . long.session)" -eq 4 ] && [ "$(head -c 1 long.session)" = "#" ] &&
+  [ "$(tail -n +3 long.session)" = "$(printf -- '--flow still\n--deposit 75,75')" ] ||
+  fail "--record --force left more than the new recording: $(head -c 600 long.session)"
+echo "ok: --record with --force replaces a longer file whole"
+
+# --- a recorded --field path resolves from the recording's folder ----------------------------
+# The window runs in a folder of its own, two levels below the field file and the recording's
+# folder; a replay from a third folder finds the same file.
+batch --steps 5 --flow swirl --deposit 40,75 --output made --quiet >out 2>err || fail "the field file: $(cat err)"
+mkdir -p win/deep rec elsewhere
+record_until win/deep rec/field.session '--deposit 1,1' --field ../../made/field-5.csv --deposit 1,1 \
+  --record ../../rec/field.session
+(cd elsewhere && batch --play ../rec/field.session --steps 1 --every 1 --output replay --quiet >../out 2>../err) ||
+  fail "the recording's --field is not found from its folder: $(cat err); it holds: $(grep -- --field rec/field.session)"
+batch --field made/field-5.csv --deposit 1,1 --steps 1 --every 1 --output direct --quiet >out 2>err ||
+  fail "the field file given directly: $(cat err)"
+cmp -s direct/field-0.csv elsewhere/replay/field-0.csv ||
+  fail "the recorded --field names another file than the one the window loaded"
+echo "ok: a recorded --field path resolves from the recording's folder"
+
 # --- a recording window stopped by a signal ends as Exit does --------------------------------
 for signal in INT TERM HUP; do
   (exec env -u DISPLAY QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work" "$app" --flow diag-down \
@@ -64,6 +102,7 @@ echo "ok: SIGINT, SIGTERM and SIGHUP end a recording window with the steps it to
 mkdir folder.session
 printf -- '--flow swirl\n--flow sideways\n' >bad.session
 printf -- '--flow swirl\n--batch\n' >batch.session
+printf -- '--flow swirl\n--animation shared.webm\n--at 5\n' >animation.session
 printf -- '--flow swirl\n\000\n' >binary.session
 head -c 1048577 /dev/zero | tr '\0' '#' >big.session
 while IFS='|' read -r file expect; do
@@ -73,11 +112,13 @@ while IFS='|' read -r file expect; do
   [ "$(wc -l <err)" -eq 1 ] || fail "--play $file: not one line: $(cat err)"
   grep -qF -- "$expect" err || fail "--play $file: the line does not say '$expect': $(cat err)"
   [ ! -e none ] || fail "--play $file: wrote $(ls none)"
+  [ ! -e shared.webm ] || fail "--play $file: wrote the animation its file names"
 done <<'CASES'
 missing.session|--play "missing.session": cannot be read (No such file or directory)
 folder.session|--play "folder.session": a folder
 bad.session|bad.session: line 2: --flow "sideways": unknown flow
 batch.session|batch.session: line 2: --batch: not in a session file
+animation.session|animation.session: line 2: --animation "shared.webm": not in a session file
 binary.session|--play "binary.session": not a text file
 big.session|--play "big.session": larger than the 1 MiB a session file may have
 CASES

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -216,6 +218,56 @@ TEST(SessionFile, BadLinesAreNamedByFileAndLine) {
     EXPECT_EQ(e.option, file.option);
     EXPECT_EQ(e.value, file.value);
     ExpectOneLine(e.message);
+  }
+}
+
+// Every option the option table keeps out of session files, as a line of a file played on a
+// window's line and on a batch run's: refused with the file and the line, so that a shared
+// session never writes a file the command line did not name. The options are written out here
+// rather than taken from the table, so that one let into files by mistake fails here instead of
+// dropping out of the test; the table is checked against the list.
+TEST(SessionFile, OptionsOfTheCommandLineAloneAreRefusedInAFile) {
+  const struct {
+    std::string line;
+    std::string option;
+    std::optional<std::string> value;
+  } cases[] = {
+      {"--play other.session", "--play", "other.session"},
+      {"--record rec.session", "--record", "rec.session"},
+      {"--batch", "--batch", std::nullopt},
+      {"--steps 5", "--steps", "5"},
+      {"--every=5", "--every", "5"},
+      {"--output out", "--output", "out"},
+      {"--force", "--force", std::nullopt},
+      {"--quiet", "--quiet", std::nullopt},
+      {"--animation shared.webm", "--animation", "shared.webm"},
+      {"--animation=shared.mp4", "--animation", "shared.mp4"},
+      {"--fps 30", "--fps", "30"},
+      {"--scale 2", "--scale", "2"},
+  };
+  std::set<std::string> listed;
+  for (const auto& c : cases) listed.insert(c.option);
+  std::set<std::string> keptOut;
+  for (const OptionInfo& info : ProgramOptions())
+    if (!info.inSessionFile) keptOut.insert(std::string(info.name));
+  EXPECT_EQ(keptOut, listed) << "the option table keeps other options out of session files";
+
+  ScratchFolder folder;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string path =
+        folder.Write("shared.session", "# shared\n--flow swirl\n" + c.line + "\n--deposit 1,1\n");
+    const std::string says = c.option + (c.value ? " \"" + *c.value + "\"" : "") +
+                             ": not in a session file; give it on the command line; see --help";
+    for (const Args& args :
+         {Args{"--play", path}, Args{"--batch", "--steps", "5", "--output", "o", "--play", path},
+          Args{"--batch", "--animation", "a.mkv", "--play", path, "--steps", "5"}}) {
+      SCOPED_TRACE(::testing::PrintToString(args));
+      const UsageError e = Refused(args);
+      EXPECT_EQ(e.message, path + ": line 3: " + says);
+      EXPECT_EQ(e.option, c.option);
+      EXPECT_EQ(e.value, c.value.value_or(""));
+    }
   }
 }
 

@@ -9,10 +9,12 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 
 #include "batch/batch_run.h"
@@ -247,6 +249,113 @@ TEST_F(SessionRoundTripTest, AWindowSessionReplaysBitForBitWithNoDisplayAndInThe
   EXPECT_TRUE(last.picture == seen[end].picture);
   EXPECT_EQ(last.slices, seen[end].slices);
   EXPECT_EQ(second->BtnStartStop->text(), "Start");
+}
+
+// The lines of a recording, without their ends.
+QStringList RecordedLines(const QString& path) {
+  QStringList lines = QString::fromStdString(Contents(path)).split('\n');
+  if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
+  return lines;
+}
+
+// A window with nothing played, recording into `path`; its ticks come from the test alone.
+std::unique_ptr<TForm1> RecordingWindow(const QString& path) {
+  auto recorder = std::make_unique<SessionRecorder>();
+  if (const auto failed = recorder->Open(path.toStdString(), false)) {
+    ADD_FAILURE() << *failed;
+    return nullptr;
+  }
+  auto window = StartForm1(Scenario{}, ScenarioFields{}, std::move(recorder));
+  window->Timer1->stop();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  window->Timer1->start();
+  return window;
+}
+
+// A click on Pause or Start is recorded as what it did to the run, whatever the button read:
+// a slice's release starts the run while the button may still read Start, and a slice's drag
+// stops it while the button still reads Pause.
+TEST_F(SessionRoundTripTest, APauseOrStartIsRecordedAsWhatTheClickDid) {
+  const struct Case {
+    const char* about;
+    std::function<void()> before;  // brings the window to the click
+    const char* caption;           // what the button reads at the click
+    bool going;                    // the run after the click
+    const char* recorded;
+  } cases[] = {
+      {"going, the button reads Pause", [] {}, "Pause", false, "--pause"},
+      {"paused, the button reads Start",
+       [this] { QTest::mouseClick(form->BtnStartStop, Qt::LeftButton); }, "Start", true,
+       "--resume"},
+      {"going again after a slice's release while paused, the button still reads Start",
+       [this] {
+         QTest::mouseClick(form->BtnStartStop, Qt::LeftButton);
+         QTest::mousePress(View(), Qt::RightButton, {}, At(0, 75));
+         QTest::mouseRelease(View(), Qt::RightButton, {}, At(150, 75));
+       },
+       "Start", false, "--pause"},
+      {"stopped in a slice's drag, the button still reads Pause",
+       [this] { QTest::mousePress(View(), Qt::RightButton, {}, At(0, 75)); }, "Pause", true,
+       "--resume"},
+  };
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.about);
+    const QString path = dir.filePath(QStringLiteral("click-%1.session").arg(n++));
+    form = RecordingWindow(path);
+    ASSERT_NE(form, nullptr);
+    Tick(*form, 3);
+    c.before();
+    ASSERT_EQ(form->BtnStartStop->text().toStdString(), c.caption);
+    ASSERT_NE(form->Timer1->isActive(), c.going);
+    QTest::mouseClick(form->BtnStartStop, Qt::LeftButton);
+    ASSERT_EQ(form->Timer1->isActive(), c.going);
+    form->EndRecording();
+    const QStringList lines = RecordedLines(path);
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines.value(lines.size() - 2).toStdString(), c.recorded)
+        << lines.join('\n').toStdString();
+    form.reset();
+    TApplication::Instance()->DestroyAdopted();
+  }
+}
+
+// Closing the main window ends the recording as File > Exit does: with the steps the window took
+// as the last --at, to which a replay runs.
+TEST_F(SessionRoundTripTest, ClosingTheMainWindowEndsTheRecordingAsExitDoes) {
+  const struct Case {
+    const char* about;
+    std::function<void(TForm1&)> end;
+  } cases[] = {
+      {"File > Exit", [](TForm1& window) { window.Exit1->trigger(); }},
+      {"the main window closed", [](TForm1& window) { window.close(); }},
+  };
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.about);
+    const QString path = dir.filePath(QStringLiteral("end-%1.session").arg(n++));
+    form = RecordingWindow(path);
+    ASSERT_NE(form, nullptr);
+    Tick(*form, 4);
+    form->Swirl1->trigger();
+    Tick(*form, 3);
+    form->Timer1->stop();  // no tick between here and the end
+    ASSERT_EQ(form->StepsTaken, 7);
+    QTimer::singleShot(0, form.get(), [&] { c.end(*form); });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    const QStringList lines = RecordedLines(path);
+    EXPECT_EQ(lines.isEmpty() ? std::string() : lines.back().toStdString(), "--at 7")
+        << Contents(path);
+    const auto replay = ParseScenarioArgs({"--batch", "--play", path.toStdString()});
+    ASSERT_TRUE(std::holds_alternative<ParsedArgs>(replay)) << std::get<UsageError>(replay).message;
+    EXPECT_EQ(std::get<ParsedArgs>(replay).batch.steps, 7);
+    form.reset();
+    TApplication::Instance()->DestroyAdopted();
+  }
 }
 
 }  // namespace
