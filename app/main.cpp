@@ -8,6 +8,7 @@
 #include "batch/batch_run.h"
 #include "batch/command_line.h"
 #include "batch/ffmpeg_command.h"
+#include "batch/qt_messages.h"
 #include "scenario/scenario_player.h"
 #include "ui/Unit1.h"
 #include "ui/application.h"
@@ -24,6 +25,8 @@ int Refuse(const std::string& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Qt's own warnings, such as the one about an unset XDG_RUNTIME_DIR, read as the program's.
+  PrefixQtMessages();
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   if (std::optional<int> answered = AnswerHelpOrVersion(argc, argv, args)) return *answered;
 
