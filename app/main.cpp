@@ -63,7 +63,8 @@ int main(int argc, char** argv) {
   QGuiApplication::setDesktopFileName(QStringLiteral("advection-diffusion"));
   int stoppedBy = 0;  // the signal that ended a recording window, if one did
   try {
-    std::unique_ptr<TForm1> form1 = StartForm1(parsed.scenario, fields, std::move(recorder));
+    std::unique_ptr<TForm1> form1 =
+        StartForm1(parsed.scenario, fields, std::move(recorder), parsed.chartWindows);
     // A recording window stopped by Ctrl+C, a kill or a closed terminal ends as Exit does, so
     // that the recording gets its last line, and then with a batch run's status for the signal,
     // so that a script can tell it from a close; without one, the signals do what they always do.
