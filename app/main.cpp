@@ -8,6 +8,7 @@
 #include "batch/batch_run.h"
 #include "batch/command_line.h"
 #include "batch/ffmpeg_command.h"
+#include "batch/qt_messages.h"
 #include "scenario/scenario_player.h"
 #include "ui/Unit1.h"
 #include "ui/application.h"
@@ -24,6 +25,8 @@ int Refuse(const std::string& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Qt's own warnings, such as the one about an unset XDG_RUNTIME_DIR, read as the program's.
+  PrefixQtMessages();
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   if (std::optional<int> answered = AnswerHelpOrVersion(argc, argv, args)) return *answered;
 
@@ -58,16 +61,22 @@ int main(int argc, char** argv) {
   app.SetTitle(QString::fromUtf8(ApplicationTitle));
   QApplication::setApplicationName(QStringLiteral("advection-diffusion"));
   QGuiApplication::setDesktopFileName(QStringLiteral("advection-diffusion"));
+  int stoppedBy = 0;  // the signal that ended a recording window, if one did
   try {
-    std::unique_ptr<TForm1> form1 = StartForm1(parsed.scenario, fields, std::move(recorder));
+    std::unique_ptr<TForm1> form1 =
+        StartForm1(parsed.scenario, fields, std::move(recorder), parsed.chartWindows);
     // A recording window stopped by Ctrl+C, a kill or a closed terminal ends as Exit does, so
-    // that the recording gets its last line; without one, the signals do what they always do.
+    // that the recording gets its last line, and then with a batch run's status for the signal,
+    // so that a script can tell it from a close; without one, the signals do what they always do.
     std::unique_ptr<StopSignalsToExit> stopping;
     if (!parsed.record.empty())
-      stopping = std::make_unique<StopSignalsToExit>([&form1] { form1->Exit1Click(); });
+      stopping = std::make_unique<StopSignalsToExit>([&form1, &stoppedBy](int signal) {
+        if (stoppedBy == 0) stoppedBy = signal;
+        form1->Exit1Click();
+      });
     app.exec();
   } catch (const std::exception& e) {
     app.ShowException(QString::fromLocal8Bit(e.what()));
   }
-  return 0;
+  return stoppedBy != 0 ? BatchInterrupted + stoppedBy : 0;
 }

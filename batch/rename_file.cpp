@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "scenario/append_whole.h"
+
 namespace {
 
 QString SystemReason(int error) {
@@ -96,12 +98,9 @@ QString AppendingFile::Start(const QString& path, const char* head, qint64 size)
 
 QString AppendingFile::Append(const char* bytes, qint64 size) {
   if (fd_ < 0) return SystemReason(EBADF);
-  if (const int error = WriteAll(fd_, bytes, size); error != 0) {
-    // What part of the record reached the file is cut off again. Should that fail too, the
-    // write's reason is still the one to report.
-    [[maybe_unused]] const int cut = ::ftruncate(fd_, size_);
-    return SystemReason(error);
-  }
-  size_ += size;
-  return {};
+  // What part of the record reached the file is cut off again.
+  std::int64_t length = size_;
+  const int error = AppendWhole(fd_, bytes, static_cast<std::size_t>(size), length);
+  size_ = length;
+  return error != 0 ? SystemReason(error) : QString();
 }

@@ -43,6 +43,7 @@ struct Scan {
   std::optional<UsageError> lineFault;          // a session file line's fault, named in full
   bool play_given = false;
   bool record_given = false;
+  bool chart_windows_given = false;
   bool steps_given = false;
   bool every_given = false;
   bool output_given = false;
@@ -236,6 +237,18 @@ std::optional<std::string> Once(bool& given) {
   return std::nullopt;
 }
 
+constexpr std::array<NamedItem, 2> kChartWindowsNames = {
+    {{"default", static_cast<int>(ChartWindows::Default)},
+     {"beside", static_cast<int>(ChartWindows::Beside)}}};
+
+std::optional<std::string> ReadChartWindows(Scan& scan, std::string_view value) {
+  if (auto fault = Once(scan.chart_windows_given)) return fault;
+  int item = 0;
+  if (auto fault = ReadChoice(kChartWindowsNames, "place", value, item)) return fault;
+  scan.parsed.chartWindows = static_cast<ChartWindows>(item);
+  return std::nullopt;
+}
+
 std::optional<std::string> ReadRecord(Scan& scan, std::string_view value) {
   if (auto fault = Once(scan.record_given)) return fault;
   if (value.empty()) return "an empty path; use the path of a file to record to";
@@ -352,6 +365,12 @@ constexpr Option kOptions[] = {
      ReadField},
     {{"--paused", "", WindowOnly, ScenarioGroup, "Window only: press Pause once.", true},
      ReadPaused},
+    {{"--chart-windows", "default|beside", WindowOnly, ScenarioGroup,
+      "Window only: where each new chart window opens: beside the main window (the first to "
+      "its right, the next below it, column by column within the screen) or at its default "
+      "place, over the main window.",
+      false},
+     ReadChartWindows},
     {{"--at", "N", Any, SessionGroup,
       "The actions after it happen once N steps have been taken (N never smaller than an "
       "earlier --at); those before any --at happen at the start.",

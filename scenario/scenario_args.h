@@ -120,6 +120,10 @@ struct BatchOptions {
   bool operator==(const BatchOptions&) const = default;
 };
 
+// Where the window opens each new chart (slice) window: at its one design place, over the main
+// window, or beside the main window, each chart in a place of its own (see window_placement.h).
+enum class ChartWindows { Default, Beside };
+
 // A command line read whole: the scenario, the batch options and, in their original order and
 // untouched, every argument that is neither (Qt's own options and their values, --help,
 // --version, misspelt options, and everything from a "--" argument on, that "--" included).
@@ -128,6 +132,7 @@ struct ParsedArgs {
   BatchOptions batch;
   std::vector<std::string> other;
   std::string record;  // --record FILE: the window writes its session there
+  ChartWindows chartWindows = ChartWindows::Default;  // --chart-windows
 };
 
 // The largest session file --play reads.

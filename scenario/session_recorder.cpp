@@ -8,6 +8,8 @@
 #include <system_error>
 #include <vector>
 
+#include "scenario/append_whole.h"
+
 namespace {
 
 std::string Reason(int error) {
@@ -43,6 +45,7 @@ std::optional<std::string> SessionRecorder::Open(const std::string& path, bool r
                 .lexically_normal()
                 .string();
   step_ = 0;
+  length_ = 0;
   return Line(
       "# A session of advection-diffusion, recorded as it went. Replay it in the window with\n"
       "# --play FILE, or to files with --batch --play FILE --every K --output DIR.");
@@ -76,20 +79,13 @@ std::optional<std::string> SessionRecorder::End(int step) {
   return failed;
 }
 
+// A line that does not fit, as on a full disk, is cut back off: the recording holds whole lines
+// only, so that a replay never reads a number cut short.
 std::optional<std::string> SessionRecorder::Line(const std::string& line) {
   const std::string bytes = line + '\n';
-  const char* at = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    const ssize_t written = ::write(fd_, at, left);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      const int error = errno;
-      Close();
-      return Reason(error);
-    }
-    at += written;
-    left -= static_cast<std::size_t>(written);
+  if (const int error = AppendWhole(fd_, bytes.data(), bytes.size(), length_); error != 0) {
+    Close();
+    return Reason(error);
   }
   return std::nullopt;
 }

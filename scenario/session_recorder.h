@@ -3,6 +3,7 @@
 // action is done, so that a crash or a kill loses nothing that was done.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -37,6 +38,7 @@ class SessionRecorder {
 
   int fd_ = -1;
   std::string path_;
-  std::string folder_;  // the recording's folder, absolute
-  int step_ = 0;        // the step of the last --at written
+  std::string folder_;       // the recording's folder, absolute
+  int step_ = 0;             // the step of the last --at written
+  std::int64_t length_ = 0;  // the bytes of the whole lines written
 };

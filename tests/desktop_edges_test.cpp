@@ -4,10 +4,21 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTest>
+#include <algorithm>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "tests/ui_test_support.h"
 #include "ui/Unit3.h"
 #include "ui/window_placement.h"
+
+// A point as a failed expectation shows it: "(894, 277)". Qt's own types live in the global
+// namespace, where the test's printer must be for the test framework to find it.
+inline void PrintTo(const QPoint& p, std::ostream* os) {
+  *os << "(" << p.x() << ", " << p.y() << ")";
+}
 
 namespace {
 
@@ -113,6 +124,106 @@ TEST(FitOnScreen, KeepsTheDesignPositionWhereTheWindowFitsAndMovesItJustEnoughEl
   for (const Case& c : cases)
     EXPECT_EQ(FitOnScreen(c.design, c.size, c.available), c.expected)
         << c.design.x() << "," << c.design.y() << " " << c.size.width() << "x" << c.size.height();
+}
+
+// Chart windows beside the main window (--chart-windows beside): the places for one to four
+// charts of the design size, for screens from 1024 x 768 to 1600 x 1200, a work area under a
+// panel, and main windows at the design place, at the right edge and at the top-left corner.
+TEST(ChartPlacesBeside, GivesPlacesOnTheScreenClearOfTheMainWindowAndOfEachOther) {
+  const QSize chart(374, 231);
+  const QRect designMain(198, 277, 696, 480);
+  struct Case {
+    const char* what;
+    QRect main;
+    QRect available;
+    std::vector<QPoint> places;  // for four charts
+  } cases[] = {
+      {"1280 x 1024: a column of three on the right, then below",
+       designMain,
+       {0, 0, 1280, 1024},
+       {{894, 277}, {894, 508}, {894, 739}, {198, 757}}},
+      {"1600 x 1200: as on 1280 x 1024",
+       designMain,
+       {0, 0, 1600, 1200},
+       {{894, 277}, {894, 508}, {894, 739}, {198, 757}}},
+      {"1024 x 768: no room right, left or below; a row above",
+       designMain,
+       {0, 0, 1024, 768},
+       {{198, 46}, {572, 46}}},
+      {"the main window at the right edge: a column on its left",
+       {584, 100, 696, 480},
+       {0, 0, 1280, 1024},
+       {{210, 100}, {210, 331}, {210, 562}, {210, 793}}},
+      {"a work area from y = 100 to 700: two on the right",
+       {198, 220, 696, 480},
+       {0, 100, 1280, 600},
+       {{894, 220}, {894, 451}}},
+      {"a main window above the area's top: the column starts at the top",
+       {198, -50, 696, 480},
+       {0, 0, 1280, 1024},
+       {{894, 0}, {894, 231}, {894, 462}, {894, 693}}},
+      {"a second screen to the right of the first",
+       {1400, 0, 696, 480},
+       {1280, 0, 1920, 1080},
+       {{2096, 0}, {2096, 231}, {2096, 462}, {2096, 693}}},
+      {"a main window lower than two charts: the row below it passes the column's second by",
+       {0, 0, 696, 300},
+       {0, 0, 1280, 600},
+       {{696, 0}, {696, 231}, {0, 300}}},
+      {"a main window that fills the screen: no place", {0, 32, 1392, 960}, {0, 0, 640, 512}, {}},
+  };
+  for (const Case& c : cases) {
+    for (int count = 1; count <= 4; ++count) {
+      SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(count) + " charts");
+      const std::vector<QRect> places = ChartPlacesBeside(c.main, chart, c.available, count);
+      std::vector<QPoint> corners;
+      for (const QRect& p : places) corners.push_back(p.topLeft());
+      const std::size_t want = std::min<std::size_t>(count, c.places.size());
+      EXPECT_EQ(corners, std::vector<QPoint>(c.places.begin(), c.places.begin() + want));
+      for (std::size_t a = 0; a < places.size(); ++a) {
+        EXPECT_EQ(places[a].size(), chart);
+        EXPECT_TRUE(c.available.contains(places[a])) << a;
+        EXPECT_FALSE(places[a].intersects(c.main)) << a;
+        for (std::size_t b = a + 1; b < places.size(); ++b)
+          EXPECT_FALSE(places[a].intersects(places[b])) << a << " and " << b;
+      }
+    }
+  }
+}
+
+// Each slot has its own place, so a chart reopened in a freed slot takes the freed place; on a
+// screen with fewer places than slots, a slot shares an earlier one's, moved down and right of
+// it where that keeps it on the screen and off the main window.
+TEST(ChartPlaceBeside, GivesEachSlotItsOwnPlaceAndSharesPlacesWhereTheScreenHasTooFew) {
+  const QSize chart(374, 231);
+  const struct {
+    const char* what;
+    QRect main;
+    QRect available;
+    int slot;
+    std::optional<QPoint> expected;
+  } cases[] = {
+      {"slot 0", {198, 277, 696, 480}, {0, 0, 1280, 1024}, 0, QPoint(894, 277)},
+      {"slot 3", {198, 277, 696, 480}, {0, 0, 1280, 1024}, 3, QPoint(198, 757)},
+      {"slot 3 of three places: slot 0's, moved",
+       {0, 0, 696, 480},
+       {0, 0, 1280, 700},
+       3,
+       QPoint(728, 32)},
+      {"slot 2 of two places: slot 0's, where moving it would leave the screen",
+       {198, 220, 696, 480},
+       {0, 100, 1280, 600},
+       2,
+       QPoint(894, 220)},
+      {"slot 3 of two places: slot 1's, where moving it would cover the main window",
+       {198, 277, 696, 480},
+       {0, 0, 1024, 768},
+       3,
+       QPoint(572, 46)},
+      {"no place at all", {0, 32, 1392, 960}, {0, 0, 640, 512}, 0, std::nullopt},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ChartPlaceBeside(c.main, chart, c.available, c.slot), c.expected) << c.what;
 }
 
 TEST_F(WindowTest, WindowsOpenInsideTheScreen) {

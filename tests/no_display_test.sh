@@ -47,4 +47,28 @@ status=$?
 grep -q "invalid style override 'no-such-style'" "$work/err" ||
   fail "-style no-such-style: Qt's warning did not reach standard error: $(head -n 5 "$work/err")"
 echo "-style no-such-style: still running after 3 s, and Qt's warning was passed on"
+
+# Qt's own messages read as the program's: each line with the program's name in front, whether it
+# comes at once (an unset XDG_RUNTIME_DIR) or is held back while the application object is made
+# (an unknown style, two lines), and in the user's QT_MESSAGE_PATTERN where one is set.
+while IFS='|' read -r name pattern; do
+  timeout 2 env -u DISPLAY -u XDG_RUNTIME_DIR ${pattern:+QT_MESSAGE_PATTERN="$pattern"} \
+    "$app" -platform offscreen -style no-such-style >"$work/out" 2>"$work/err"
+  status=$?
+  [ "$status" -eq 124 ] || fail "$name: ended with status $status before the time-out: $(head -n 5 "$work/err")"
+  # The second line of a two-line message is its own line, with the name in front of it too.
+  tag=${pattern:+[warning] }
+  for expect in "${tag}QStandardPaths: XDG_RUNTIME_DIR not set" \
+    "${tag}QApplication: invalid style override 'no-such-style'" $'\tAvailable styles:'; do
+    grep -qF -- "advection-diffusion: $expect" "$work/err" ||
+      fail "$name: no line starts \"advection-diffusion: $expect\": $(cat "$work/err")"
+  done
+  if grep -qv '^advection-diffusion: ' "$work/err"; then
+    fail "$name: a line without the program's name in front: $(grep -v '^advection-diffusion: ' "$work/err" | head -n 1)"
+  fi
+done <<'CASES'
+Qt's messages with XDG_RUNTIME_DIR unset|
+Qt's messages in a QT_MESSAGE_PATTERN|[%{type}] %{message}
+CASES
+echo "Qt's messages: each line starts with the program's name, in the user's pattern too"
 echo "no display: all checks passed"

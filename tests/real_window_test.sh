@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the built program in a real X window on a virtual screen, and checks it as a user
 # would see it: the field view, a click that deposits a blob, a right drag that opens a slice
-# window, and File > Exit. Skips (exit 77) where Xvfb or xdotool is missing or cannot start.
+# window, and File > Exit; then chart windows opened beside the main window with
+# --chart-windows beside. Skips (exit 77) where Xvfb or xdotool is missing or cannot start.
 set -uo pipefail
 app=$1
 probe=$2
@@ -149,4 +150,34 @@ echo "main window in the work area 0,100 1280x600: ${WIDTH}x${HEIGHT} at $X,$Y"
 kill "$app_pid"
 wait "$app_pid" 2>/dev/null
 app_pid=""
+# With --chart-windows beside, four charts open beside the main window: none covers it, none
+# covers another, and each lies on the 1280 x 1024 screen, whole again without the work area.
+xprop -root -remove _NET_WORKAREA || fail "could not remove the work area from the virtual screen"
+"$app" --chart-windows beside --slice 0,75,150,75 --slice 75,0,75,150 --slice 0,0,150,150 \
+  --slice 0,150,150,0 --paused >"$work/app-beside.log" 2>&1 &
+app_pid=$!
+rects=()
+for title in "Advection Diffusion Simulator" 0 1 2 3; do
+  wid=$(await_window "$title") && [ -n "$wid" ] || fail "no window titled $title with --chart-windows beside"
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  echo "beside: window $title ${WIDTH}x${HEIGHT} at $X,$Y"
+  [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le 1280 ] && [ $((Y + HEIGHT)) -le 1024 ] ||
+    fail "beside: window $title runs off the screen: ${WIDTH}x${HEIGHT} at $X,$Y"
+  rects+=("$title|$X $Y $WIDTH $HEIGHT")
+done
+for ((a = 0; a < ${#rects[@]}; ++a)); do
+  for ((b = a + 1; b < ${#rects[@]}; ++b)); do
+    read -r ax ay aw ah <<<"${rects[a]#*|}"
+    read -r bx by bw bh <<<"${rects[b]#*|}"
+    if [ "$ax" -lt $((bx + bw)) ] && [ "$bx" -lt $((ax + aw)) ] &&
+      [ "$ay" -lt $((by + bh)) ] && [ "$by" -lt $((ay + ah)) ]; then
+      fail "beside: window ${rects[b]%%|*} covers window ${rects[a]%%|*}: ${rects[*]}"
+    fi
+  done
+done
+kill "$app_pid"
+wait "$app_pid" 2>/dev/null
+app_pid=""
+echo "--chart-windows beside: four charts beside the main window, none over it or over another"
+
 echo "real window: all checks passed"

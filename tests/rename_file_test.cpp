@@ -8,6 +8,7 @@
 #include <string>
 
 #include "batch/rename_file.h"
+#include "tests/file_size_limit.h"
 
 namespace {
 
@@ -56,6 +57,25 @@ TEST(WriteByRename, AFailedWriteSaysWhyAndLeavesTheFolderAsItWas) {
     EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("field-2.csv")}) << c.what;
     EXPECT_TRUE(Entries(dir.filePath(QStringLiteral("field-2.csv"))).isEmpty()) << c.what;
   }
+}
+
+// The run record on a disk that fills part-way through a line: the line is cut back off, and
+// once there is room again the next line follows the last whole one.
+TEST(AppendingFile, ARecordCutShortByAFullDiskIsCutBackToTheLastWholeOne) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("run.csv"));
+  AppendingFile record;
+  const QByteArray head = "# head\nstep,time\n";
+  ASSERT_EQ(record.Start(path, head.constData(), head.size()), QString());
+  ASSERT_EQ(record.Append("0,0\n", 4), QString());
+  {
+    FileSizeLimit full(head.size() + 4 + 5);
+    EXPECT_EQ(record.Append("10,0.0000125\n", 13), QStringLiteral("File too large"));
+  }
+  EXPECT_EQ(Contents(path), head + "0,0\n");
+  ASSERT_EQ(record.Append("20,0.000025\n", 12), QString());
+  EXPECT_EQ(Contents(path), head + "0,0\n20,0.000025\n");
 }
 
 }  // namespace

@@ -530,4 +530,50 @@ TEST(SlotsUsed, CountsUpToTheHighestSlotTheSlicesTake) {
   }
 }
 
+// --chart-windows: where the window opens its charts, read apart from the scenario's actions.
+TEST(ParseScenarioArgs, ChartWindowsSaysWhereTheChartsOpenOnceAndInTheWindowOnly) {
+  const struct {
+    Args args;
+    ChartWindows place;
+    std::size_t actions;  // it is none of them
+  } good[] = {
+      {{}, ChartWindows::Default, 0},
+      {{"--slice", "0,75,150,75", "--chart-windows", "beside"}, ChartWindows::Beside, 1},
+      {{"--chart-windows=default", "--paused"}, ChartWindows::Default, 1},
+  };
+  for (const auto& line : good) {
+    const auto result = ParseScenarioArgs(line.args);
+    ASSERT_TRUE(std::holds_alternative<ParsedArgs>(result)) << std::get<UsageError>(result).message;
+    const ParsedArgs& parsed = std::get<ParsedArgs>(result);
+    EXPECT_EQ(parsed.chartWindows, line.place) << line.args.size();
+    EXPECT_EQ(parsed.scenario.actions.size(), line.actions) << line.args.size();
+  }
+  const BadLine bad[] = {
+      {{"--chart-windows", "over"},
+       "--chart-windows",
+       "over",
+       "--chart-windows \"over\": unknown place; use one of default, beside; see --help"},
+      {{"--chart-windows", "beside", "--chart-windows=beside"},
+       "--chart-windows",
+       "beside",
+       "given twice; give it once"},
+      {{"--chart-windows"},
+       "--chart-windows",
+       "",
+       "a value is missing; write --chart-windows default|beside"},
+      {{"--batch", "--steps", "5", "--chart-windows", "beside"},
+       "--chart-windows",
+       "",
+       "for the window only; not with --batch"},
+  };
+  for (const BadLine& line : bad) {
+    const auto result = ParseScenarioArgs(line.args);
+    ASSERT_TRUE(std::holds_alternative<UsageError>(result)) << line.says;
+    const UsageError& e = std::get<UsageError>(result);
+    EXPECT_EQ(e.option, line.option);
+    EXPECT_EQ(e.value, line.value);
+    EXPECT_NE(e.message.find(line.says), std::string::npos) << e.message;
+  }
+}
+
 }  // namespace

@@ -79,7 +79,10 @@ cmp -s direct/field-0.csv elsewhere/replay/field-0.csv ||
 echo "ok: a recorded --field path resolves from the recording's folder"
 
 # --- a recording window stopped by a signal ends as Exit does --------------------------------
-for signal in INT TERM HUP; do
+# It then ends with the status a batch run gives for the signal, so that a script can tell an
+# interrupt from a close.
+for case in INT:130 TERM:143 HUP:129; do
+  signal=${case%:*}
   (exec env -u DISPLAY QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work" "$app" --flow diag-down \
     --deposit 40,40 --record "sig$signal.session" >out 2>err) &
   pid=$!
@@ -88,7 +91,8 @@ for signal in INT TERM HUP; do
   kill -"$signal" $pid
   wait $pid
   status=$?
-  [ "$status" -eq 0 ] || fail "SIG$signal: the recording window ended with status $status"
+  [ "$status" -eq "${case#*:}" ] ||
+    fail "SIG$signal: the recording window ended with status $status, expected ${case#*:}"
   last=$(tail -n 1 "sig$signal.session")
   steps=${last#--at }
   [ "$last" != "$steps" ] && [ "$steps" -gt 0 ] || fail "SIG$signal: the recording ends with: $last"
@@ -96,7 +100,7 @@ for signal in INT TERM HUP; do
   [ "$(tail -n 1 "sig$signal/run.csv" | cut -d, -f1)" -eq "$steps" ] ||
     fail "SIG$signal: the replay did not run to step $steps: $(tail -n 1 "sig$signal/run.csv")"
 done
-echo "ok: SIGINT, SIGTERM and SIGHUP end a recording window with the steps it took, which a replay runs to"
+echo "ok: SIGINT, SIGTERM and SIGHUP end a recording window with the steps it took, which a replay runs to, and exit status 130, 143 and 129"
 
 # --- bad session files -----------------------------------------------------------------------
 mkdir folder.session

@@ -260,9 +260,11 @@ std::unique_ptr<TForm1> CreateForm1() {
 }
 
 std::unique_ptr<TForm1> StartForm1(const Scenario& scenario, const ScenarioFields& fields,
-                                   std::unique_ptr<SessionRecorder> recorder) {
+                                   std::unique_ptr<SessionRecorder> recorder,
+                                   ChartWindows chartWindows) {
   std::unique_ptr<TForm1> form = CreateForm1();
   if (recorder) form->RecordTo(std::move(recorder));
+  form->ChartWindowsPlace = chartWindows;
   // Shown first: the chart windows the scenario opens are then shown over it, as a slice drawn
   // by hand is.
   form->show();

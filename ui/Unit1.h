@@ -72,6 +72,9 @@ class TForm1 : public QMainWindow, public Ui::Form1 {
   // nothing, and while the run is paused or a slice is drawn the count stands still.
   int StepsTaken = 0;
 
+  // Where each new chart window opens: at its design place, or beside this window.
+  ChartWindows ChartWindowsPlace = ChartWindows::Default;
+
   void TempPntBoxMouseDown(Qt::MouseButton button, int x, int y);
   void TempPntBoxMouseMove(int x, int y);
   void TempPntBoxMouseUp(Qt::MouseButton button, int x, int y);
@@ -104,5 +107,7 @@ std::unique_ptr<TForm1> CreateForm1();
 // The program's start-up with a scenario: creates the main window, shows it, then plays
 // `scenario` on it, as the user's clicks right after the window appears would.
 // With a `recorder`, the window records the session into it from the scenario's first action.
+// `chartWindows` says where its chart windows open, the scenario's among them.
 std::unique_ptr<TForm1> StartForm1(const Scenario& scenario, const ScenarioFields& fields,
-                                   std::unique_ptr<SessionRecorder> recorder = nullptr);
+                                   std::unique_ptr<SessionRecorder> recorder = nullptr,
+                                   ChartWindows chartWindows = ChartWindows::Default);

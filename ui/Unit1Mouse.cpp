@@ -7,6 +7,7 @@
 #include "ui/Unit3.h"
 #include "ui/application.h"
 #include "ui/text_format.h"
+#include "ui/window_placement.h"
 
 void TForm1::TempPntBoxMouseDown(Qt::MouseButton button, int x, int y) {
   if (button == Qt::LeftButton) {
@@ -49,6 +50,8 @@ void TForm1::TempPntBoxMouseMove(int x, int y) {
 void TForm1::TempPntBoxMouseUp(Qt::MouseButton button, int x, int y) {
   TSliceForm* window = Slices.Active();
   if (button != Qt::RightButton || window == nullptr) return;
+  if (ChartWindowsPlace == ChartWindows::Beside)
+    PlaceChartBeside(*window, *this, Slices.ActiveSlice());
   window->show();
   window->setWindowTitle(IntToText(Slices.ActiveSlice()));
   window->Record().X1 = x;

@@ -16,23 +16,25 @@ constexpr std::array<int, 3> kSignals = {SIGINT, SIGTERM, SIGHUP};
 std::array<struct sigaction, 3> oldActions{};
 std::array<int, 2> pipeFds{-1, -1};
 
-extern "C" void WakeOnSignal(int) {
-  const char byte = 1;
+// The byte written is the signal's number, which the event loop hands on.
+extern "C" void WakeOnSignal(int signal) {
+  const char byte = static_cast<char>(signal);
   [[maybe_unused]] const ssize_t written = ::write(wakeFd, &byte, 1);
 }
 
 }  // namespace
 
-StopSignalsToExit::StopSignalsToExit(std::function<void()> exit, QObject* parent)
+StopSignalsToExit::StopSignalsToExit(std::function<void(int)> exit, QObject* parent)
     : QObject(parent), exit_(std::move(exit)) {
   if (::pipe2(pipeFds.data(), O_CLOEXEC | O_NONBLOCK) != 0) return;
   wakeFd = pipeFds[1];
   notifier_ = new QSocketNotifier(pipeFds[0], QSocketNotifier::Read, this);
   connect(notifier_, &QSocketNotifier::activated, this, [this] {
     char bytes[16];
-    while (::read(pipeFds[0], bytes, sizeof bytes) > 0) {
-    }
-    exit_();
+    int signal = 0;
+    for (ssize_t got; (got = ::read(pipeFds[0], bytes, sizeof bytes)) > 0;)
+      if (signal == 0) signal = static_cast<unsigned char>(bytes[0]);
+    if (signal != 0) exit_(signal);
   });
   struct sigaction action{};
   action.sa_handler = WakeOnSignal;

@@ -1,5 +1,6 @@
 // SIGINT, SIGTERM and SIGHUP (Ctrl+C, a kill, a closed terminal) end a recording window as
-// File > Exit does, from the event loop, so that the recording gets its last line.
+// File > Exit does, from the event loop, so that the recording gets its last line; the program
+// then ends with the status a batch run gives for that signal.
 #pragma once
 
 #include <QObject>
@@ -9,11 +10,12 @@ class QSocketNotifier;
 
 class StopSignalsToExit : public QObject {
  public:
-  // While this lives, the three signals call `exit` from the event loop.
-  explicit StopSignalsToExit(std::function<void()> exit, QObject* parent = nullptr);
+  // While this lives, the three signals call `exit` from the event loop with the number of the
+  // first signal that arrived since the last call.
+  explicit StopSignalsToExit(std::function<void(int)> exit, QObject* parent = nullptr);
   ~StopSignalsToExit() override;
 
  private:
-  std::function<void()> exit_;
+  std::function<void(int)> exit_;
   QSocketNotifier* notifier_ = nullptr;
 };
