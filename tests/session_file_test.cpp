@@ -244,6 +244,7 @@ TEST(SessionFile, OptionsOfTheCommandLineAloneAreRefusedInAFile) {
       {"--animation=shared.mp4", "--animation", "shared.mp4"},
       {"--fps 30", "--fps", "30"},
       {"--scale 2", "--scale", "2"},
+      {"--chart-windows beside", "--chart-windows", "beside"},
   };
   std::set<std::string> listed;
   for (const auto& c : cases) listed.insert(c.option);
