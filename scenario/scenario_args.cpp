@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,19 @@ double DiffusionOfPosition(int position) {
 // How far a value may lie from a bar step and still be that step: far below the 0.0001 between
 // steps, far above the rounding of a decimal text.
 constexpr double kStepTolerance = 1e-12;
+
+const std::string kLargestInt = std::to_string(std::numeric_limits<int>::max());
+
+// What is wrong with `value`, a whole number's text that WholeInt refused: too large (with
+// `largest`, the rule that names the largest value allowed), out of range below (with `rule`),
+// or not a whole number at all.
+std::string NotWholeFault(std::string_view value, const std::string& largest,
+                          const std::string& rule) {
+  const int beyond = WholeIntBeyond(value);
+  if (beyond > 0) return "too large; " + largest;
+  if (beyond < 0) return "out of range; " + rule;
+  return "not a whole number; " + rule;
+}
 
 const std::string kDiffusionRule = "use a number from 0 to 0.01 in steps of 0.0001";
 const std::string kCellRule = "whole numbers from 0 to " + std::to_string(StartupCells);
@@ -121,7 +135,11 @@ std::optional<std::string> ReadCells(std::string_view value, std::size_t count, 
                                      std::vector<int>& cells) {
   const std::string rule = std::string("use ") + form + ", " + kCellRule;
   const std::optional<std::vector<int>> read = WholeIntList(value, count);
-  if (!read) return "not " + std::to_string(count) + " whole numbers separated by ','; " + rule;
+  if (!read) {
+    if (const int beyond = WholeIntListBeyond(value, count); beyond != 0)
+      return (beyond > 0 ? "too large; " : "a cell outside the grid; ") + rule;
+    return "not " + std::to_string(count) + " whole numbers separated by ','; " + rule;
+  }
   for (const int c : *read)
     if (c < 0 || c > StartupCells) return "a cell outside the grid; " + rule;
   cells = *read;
@@ -160,7 +178,11 @@ std::optional<std::string> ReadDrawnSlice(Scan& scan, std::string_view value) {
   const std::string rule = "use X0,Y0,X1,Y1, whole numbers from -" + std::to_string(kMaxDrawnCell) +
                            " to " + std::to_string(kMaxDrawnCell);
   const std::optional<std::vector<int>> c = WholeIntList(value, 4);
-  if (!c) return "not 4 whole numbers separated by ','; " + rule;
+  if (!c) {
+    if (const int beyond = WholeIntListBeyond(value, 4); beyond != 0)
+      return (beyond > 0 ? "too large; " : "a cell too far off the grid; ") + rule;
+    return "not 4 whole numbers separated by ','; " + rule;
+  }
   for (const int v : *c)
     if (v < -kMaxDrawnCell || v > kMaxDrawnCell) return "a cell too far off the grid; " + rule;
   if (auto fault = TakeSlot(scan)) return fault;
@@ -171,7 +193,7 @@ std::optional<std::string> ReadDrawnSlice(Scan& scan, std::string_view value) {
 std::optional<std::string> ReadCloseSlice(Scan& scan, std::string_view value) {
   const std::optional<int> slot = WholeInt(value);
   const std::string rule = "use a slot from 0 to " + std::to_string(kMaxScenarioSlices - 1);
-  if (!slot) return "not a whole number; " + rule;
+  if (!slot) return NotWholeFault(value, rule, rule);
   if (*slot < 0 || *slot >= kMaxScenarioSlices) return "out of range; " + rule;
   if (!scan.open[*slot]) {
     std::string open;
@@ -187,7 +209,9 @@ std::optional<std::string> ReadCloseSlice(Scan& scan, std::string_view value) {
 
 std::optional<std::string> ReadAt(Scan& scan, std::string_view value) {
   const std::optional<int> step = WholeInt(value);
-  if (!step) return "not a whole number; use a whole number of steps, at least 0";
+  if (!step)
+    return NotWholeFault(value, "use a whole number of steps from 0 to " + kLargestInt,
+                         "use a whole number of steps, at least 0");
   if (*step < 0) return "out of range; use a whole number of steps, at least 0";
   if (*step < scan.lastAt)
     return "before the earlier --at " + std::to_string(scan.lastAt) + "; give the steps in order";
@@ -245,7 +269,9 @@ std::optional<std::string> ReadRecord(Scan& scan, std::string_view value) {
 
 std::optional<std::string> ReadCount(std::string_view value, int& count) {
   const std::optional<int> n = WholeInt(value);
-  if (!n) return "not a whole number; use a whole number of at least 1";
+  if (!n)
+    return NotWholeFault(value, "use a whole number from 1 to " + kLargestInt,
+                         "use a whole number of at least 1");
   if (*n < 1) return "out of range; use a whole number of at least 1";
   count = *n;
   return std::nullopt;
@@ -295,7 +321,7 @@ std::optional<std::string> ReadBounded(std::string_view value, int low, int high
   const std::string rule =
       "use a whole number from " + std::to_string(low) + " to " + std::to_string(high);
   const std::optional<int> n = WholeInt(value);
-  if (!n) return "not a whole number; " + rule;
+  if (!n) return NotWholeFault(value, rule, rule);
   if (*n < low || *n > high) return "out of range; " + rule;
   number = *n;
   return std::nullopt;

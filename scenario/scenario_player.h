@@ -36,8 +36,11 @@ std::optional<std::string> LoadScenarioFields(const Scenario& scenario, Scenario
 // A scenario played step by step, as both players play it: the one below on the model alone,
 // and the main window's through its handlers. Each player has a Play for each kind of action:
 // Play(action), and for a LoadField Play(action, values) with the values of its file, taken in
-// order from the fields as LoadScenarioFields read them. A new kind of action needs a Play in
-// each, and the compiler names the one that is missing. The cursor holds its own copy of both.
+// order from the fields as LoadScenarioFields read them. A new kind of action needs a reader in
+// the option table (kOptions, scenario_args.cpp), its options in ScenarioActionArgs
+// (scenario_text.cpp), which a run record and a recording write, and a Play in each player; the
+// compiler names the kind that any of the last three is missing. The cursor holds its own copy
+// of both.
 class ScenarioCursor {
  public:
   ScenarioCursor(Scenario scenario, ScenarioFields fields)

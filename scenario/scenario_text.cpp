@@ -43,6 +43,10 @@ std::string Cells(std::initializer_list<int> cells) {
   return text;
 }
 
+// False for every type: a static_assert on it fails only where the template is instantiated.
+template <typename>
+constexpr bool kNoOptionsFor = false;
+
 // Whether every cell lies on the grid, as --slice takes them.
 bool OnGrid(std::initializer_list<int> cells) {
   for (const int c : cells)
@@ -87,8 +91,11 @@ std::vector<std::string> ScenarioActionArgs(const ScenarioAction& action) {
           return {"--close-slice", std::to_string(a.slot)};
         else if constexpr (std::is_same_v<A, PauseRun>)
           return {"--pause"};
-        else
+        else if constexpr (std::is_same_v<A, ResumeRun>)
           return {"--resume"};
+        else
+          // A kind of action with no branch above: the compiler names it here.
+          static_assert(kNoOptionsFor<A>, "ScenarioActionArgs has no options for this action");
       },
       action);
 }
