@@ -3,6 +3,7 @@
 // each action reading back as the same action.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -511,6 +512,85 @@ TEST(ScenarioActionText, ReadsBackAsTheSameActions) {
   ASSERT_TRUE(std::holds_alternative<ParsedArgs>(result)) << std::get<UsageError>(result).message;
   EXPECT_EQ(std::get<ParsedArgs>(result).scenario, scenario);
   EXPECT_TRUE(std::get<ParsedArgs>(result).other.empty());
+}
+
+// A word of the run record's command, as a POSIX shell reads it back: as it is, in single
+// quotes, or in $'...' with escapes where a control byte would break the line.
+TEST(ShellWord, QuotesWhatAShellWouldSplitAndKeepsTheCommandOneLine) {
+  const struct {
+    std::string arg;
+    std::string word;
+  } cases[] = {
+      {"swirl", "swirl"},
+      {"--deposit", "--deposit"},
+      {"a,b=c:d+e@f%g/h_i.j-0", "a,b=c:d+e@f%g/h_i.j-0"},
+      {"", "''"},
+      {"my field.csv", "'my field.csv'"},
+      {"it's", "'it'\\''s'"},
+      {"back\\slash", "'back\\slash'"},
+      {"$HOME", "'$HOME'"},
+      {"\xC3\xA9t\xC3\xA9", "'\xC3\xA9t\xC3\xA9'"},
+      {"new\nline", "$'new\\nline'"},
+      {"\n", "$'\\n'"},
+      {"t\tab", "$'t\\tab'"},
+      {"cr\r", "$'cr\\r'"},
+      {"esc\x1B[2J", "$'esc\\x1B[2J'"},
+      {std::string("\x1B") + "2", "$'\\x1B2'"},
+      {"del\x7F", "$'del\\x7F'"},
+      {"\x01\x1F", "$'\\x01\\x1F'"},
+      {"it's\nback\\slash", "$'it\\'s\\nback\\\\slash'"},
+      {"\xC3\xA9\n$HOME \"q\"", "$'\xC3\xA9\\n$HOME \"q\"'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arg));
+    EXPECT_EQ(ShellWord(c.arg), c.word);
+    EXPECT_EQ(ShellWord(c.arg).find_first_of("\r\n"), std::string::npos);
+  }
+}
+
+// What DollarQuoted writes, ReadDollarQuoted reads back, every byte but NUL included.
+TEST(ReadDollarQuoted, ReadsBackWhatDollarQuotedWrites) {
+  std::string everyByte;
+  for (int b = 1; b < 256; ++b) everyByte.push_back(static_cast<char>(b));
+  for (const std::string& text :
+       {std::string(), std::string("plain"), std::string("new\nline.csv"), std::string("'\\''"),
+        std::string(" both ends\t"), std::string("$'odd'"), std::string("\\x41"), everyByte}) {
+    SCOPED_TRACE(::testing::PrintToString(text));
+    std::string fault;
+    const std::optional<std::string> read = ReadDollarQuoted(DollarQuoted(text), fault);
+    ASSERT_TRUE(read) << fault;
+    EXPECT_EQ(*read, text);
+    EXPECT_EQ(DollarQuoted(text).find_first_of("\r\n"), std::string::npos);
+  }
+  std::string fault;
+  EXPECT_EQ(ReadDollarQuoted("$'\\x1b\\x7f\\xC3\\xa9'", fault), "\x1B\x7F\xC3\xA9")
+      << "hex digits of either case";
+}
+
+// The line of a session file for an action: the value as it is, unless blanks at an end, a
+// control byte or a leading $' would not read back.
+TEST(SessionLine, WritesAValueAsItIsOrInDollarQuotes) {
+  const struct {
+    ScenarioAction action;
+    std::string line;
+  } cases[] = {
+      {ChooseFlow{FlowPattern::Swirl}, "--flow swirl"},
+      {LoadField{"a b.csv"}, "--field a b.csv"},
+      {LoadField{"a=b.csv"}, "--field a=b.csv"},
+      {LoadField{"--odd.csv"}, "--field=--odd.csv"},
+      {LoadField{"it's\\here.csv"}, "--field it's\\here.csv"},
+      {LoadField{"new\nline.csv"}, "--field $'new\\nline.csv'"},
+      {LoadField{"--a\nb"}, "--field $'--a\\nb'"},
+      {LoadField{" lead.csv"}, "--field $' lead.csv'"},
+      {LoadField{"trail.csv "}, "--field $'trail.csv '"},
+      {LoadField{"tab.csv\t"}, "--field $'tab.csv\\t'"},
+      {LoadField{"$'x'"}, "--field $'$\\'x\\''"},
+      {LoadField{"a$'x'"}, "--field a$'x'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(SessionLine(c.action), c.line);
+  }
 }
 
 // The scenario of a good line, for the tests of what is computed from it.
