@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
   if (std::string missing = MissingEncoderLine(parsed.batch.animation); !missing.empty())
     return Refuse(missing);
   ScenarioFields fields;
-  if (auto fault = LoadScenarioFields(parsed.scenario, fields)) return Refuse(*fault);
+  if (auto fault = LoadScenarioFields(parsed, fields)) return Refuse(*fault);
   if (parsed.batch.batch) return RunBatch(parsed, fields, RepeatCommand(parsed));
 
   // Without a reachable display Qt would abort; the guard turns that into one clear line and

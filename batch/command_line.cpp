@@ -3,7 +3,6 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QStringList>
-#include <algorithm>
 
 namespace {
 
@@ -43,23 +42,6 @@ bool AsksForHelpOrVersion(const std::vector<std::string>& args) {
       return true;
   }
   return false;
-}
-
-// A POSIX shell reads `arg` back as it is.
-std::string Quoted(const std::string& arg) {
-  const bool plain = !arg.empty() && std::all_of(arg.begin(), arg.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           std::string_view("-_./,=:+@%").find(c) != std::string_view::npos;
-  });
-  if (plain) return arg;
-  std::string quoted = "'";
-  for (const char c : arg) {
-    if (c == '\'')
-      quoted += "'\\''";
-    else
-      quoted += c;
-  }
-  return quoted + "'";
 }
 
 }  // namespace
@@ -173,7 +155,7 @@ std::string RepeatCommand(const ParsedArgs& args) {
   std::string line;
   for (const std::string& w : words) {
     if (!line.empty()) line += ' ';
-    line += Quoted(w);
+    line += ShellWord(w);
   }
   return line;
 }

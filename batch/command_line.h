@@ -38,5 +38,6 @@ std::optional<std::string> LeftoverError(const std::vector<std::string>& leftove
 std::string ProgramLine(const std::string& message);
 
 // The command that repeats a batch run: the program, the batch options and the scenario's
-// actions in their order, each argument quoted for a POSIX shell where it needs it.
+// actions in their order, each argument quoted for a POSIX shell where it needs it (ShellWord:
+// in $'...' when it holds a control byte, so that the command stays one line).
 std::string RepeatCommand(const ParsedArgs& args);

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <utility>
+
+#include "scenario/input_file.h"
 
 namespace {
 
@@ -19,9 +21,8 @@ std::string TooLarge() {
 
 std::optional<FieldCsvError> ReadFieldCsvFile(const std::string& path, int rows, int columns,
                                               std::vector<double>& values) {
-  std::error_code ec;
-  const std::uintmax_t size = std::filesystem::file_size(path, ec);
-  if (ec) return FieldCsvError{0, 0, "cannot be read (" + ec.message() + ")"};
+  std::uintmax_t size = 0;
+  if (auto fault = RegularFileFault(path, size)) return FieldCsvError{0, 0, std::move(*fault)};
   if (size > kMaxFieldCsvBytes) return FieldCsvError{0, 0, TooLarge()};
 
   errno = 0;

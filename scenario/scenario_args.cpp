@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "scenario/animation_format.h"
+#include "scenario/input_file.h"
 #include "scenario/scenario_args.h"
 #include "scenario/scenario_values.h"
 #include "sim/startup.h"
@@ -29,6 +31,19 @@ double DiffusionOfPosition(int position) {
 // steps, far above the rounding of a decimal text.
 constexpr double kStepTolerance = 1e-12;
 
+const std::string kLargestInt = std::to_string(std::numeric_limits<int>::max());
+
+// What is wrong with `value`, a whole number's text that WholeInt refused: too large (with
+// `largest`, the rule that names the largest value allowed), out of range below (with `rule`),
+// or not a whole number at all.
+std::string NotWholeFault(std::string_view value, const std::string& largest,
+                          const std::string& rule) {
+  const int beyond = WholeIntBeyond(value);
+  if (beyond > 0) return "too large; " + largest;
+  if (beyond < 0) return "out of range; " + rule;
+  return "not a whole number; " + rule;
+}
+
 const std::string kDiffusionRule = "use a number from 0 to 0.01 in steps of 0.0001";
 const std::string kCellRule = "whole numbers from 0 to " + std::to_string(StartupCells);
 
@@ -39,6 +54,7 @@ struct Scan {
   std::array<bool, kMaxScenarioSlices> open{};  // the slots the slices so far hold
   int lastAt = 0;                               // the step of the last --at
   std::string folder;                           // a session file's folder, while its lines are read
+  std::string place;                            // "FILE: line N: ", while that line is read
   bool inFile = false;                          // reading a session file's lines
   std::optional<UsageError> lineFault;          // a session file line's fault, named in full
   bool play_given = false;
@@ -122,7 +138,11 @@ std::optional<std::string> ReadCells(std::string_view value, std::size_t count, 
                                      std::vector<int>& cells) {
   const std::string rule = std::string("use ") + form + ", " + kCellRule;
   const std::optional<std::vector<int>> read = WholeIntList(value, count);
-  if (!read) return "not " + std::to_string(count) + " whole numbers separated by ','; " + rule;
+  if (!read) {
+    if (const int beyond = WholeIntListBeyond(value, count); beyond != 0)
+      return (beyond > 0 ? "too large; " : "a cell outside the grid; ") + rule;
+    return "not " + std::to_string(count) + " whole numbers separated by ','; " + rule;
+  }
   for (const int c : *read)
     if (c < 0 || c > StartupCells) return "a cell outside the grid; " + rule;
   cells = *read;
@@ -161,7 +181,11 @@ std::optional<std::string> ReadDrawnSlice(Scan& scan, std::string_view value) {
   const std::string rule = "use X0,Y0,X1,Y1, whole numbers from -" + std::to_string(kMaxDrawnCell) +
                            " to " + std::to_string(kMaxDrawnCell);
   const std::optional<std::vector<int>> c = WholeIntList(value, 4);
-  if (!c) return "not 4 whole numbers separated by ','; " + rule;
+  if (!c) {
+    if (const int beyond = WholeIntListBeyond(value, 4); beyond != 0)
+      return (beyond > 0 ? "too large; " : "a cell too far off the grid; ") + rule;
+    return "not 4 whole numbers separated by ','; " + rule;
+  }
   for (const int v : *c)
     if (v < -kMaxDrawnCell || v > kMaxDrawnCell) return "a cell too far off the grid; " + rule;
   if (auto fault = TakeSlot(scan)) return fault;
@@ -172,7 +196,7 @@ std::optional<std::string> ReadDrawnSlice(Scan& scan, std::string_view value) {
 std::optional<std::string> ReadCloseSlice(Scan& scan, std::string_view value) {
   const std::optional<int> slot = WholeInt(value);
   const std::string rule = "use a slot from 0 to " + std::to_string(kMaxScenarioSlices - 1);
-  if (!slot) return "not a whole number; " + rule;
+  if (!slot) return NotWholeFault(value, rule, rule);
   if (*slot < 0 || *slot >= kMaxScenarioSlices) return "out of range; " + rule;
   if (!scan.open[*slot]) {
     std::string open;
@@ -188,7 +212,9 @@ std::optional<std::string> ReadCloseSlice(Scan& scan, std::string_view value) {
 
 std::optional<std::string> ReadAt(Scan& scan, std::string_view value) {
   const std::optional<int> step = WholeInt(value);
-  if (!step) return "not a whole number; use a whole number of steps, at least 0";
+  if (!step)
+    return NotWholeFault(value, "use a whole number of steps from 0 to " + kLargestInt,
+                         "use a whole number of steps, at least 0");
   if (*step < 0) return "out of range; use a whole number of steps, at least 0";
   if (*step < scan.lastAt)
     return "before the earlier --at " + std::to_string(scan.lastAt) + "; give the steps in order";
@@ -210,6 +236,7 @@ std::optional<std::string> ReadField(Scan& scan, std::string_view value) {
   if (value.empty()) return "an empty path; use the path of a field CSV file";
   // A session file's field files lie beside it: a folder of both can be shared as it is.
   const std::filesystem::path path{std::string(value)};
+  scan.parsed.fieldPlaces.push_back(scan.inFile ? scan.place : std::string());
   if (scan.inFile && path.is_relative() && !scan.folder.empty())
     scan.Add(LoadField{(std::filesystem::path(scan.folder) / path).string()});
   else
@@ -258,7 +285,9 @@ std::optional<std::string> ReadRecord(Scan& scan, std::string_view value) {
 
 std::optional<std::string> ReadCount(std::string_view value, int& count) {
   const std::optional<int> n = WholeInt(value);
-  if (!n) return "not a whole number; use a whole number of at least 1";
+  if (!n)
+    return NotWholeFault(value, "use a whole number from 1 to " + kLargestInt,
+                         "use a whole number of at least 1");
   if (*n < 1) return "out of range; use a whole number of at least 1";
   count = *n;
   return std::nullopt;
@@ -308,7 +337,7 @@ std::optional<std::string> ReadBounded(std::string_view value, int low, int high
   const std::string rule =
       "use a whole number from " + std::to_string(low) + " to " + std::to_string(high);
   const std::optional<int> n = WholeInt(value);
-  if (!n) return "not a whole number; " + rule;
+  if (!n) return NotWholeFault(value, rule, rule);
   if (*n < low || *n > high) return "out of range; " + rule;
   number = *n;
   return std::nullopt;
@@ -503,6 +532,15 @@ std::optional<UsageError> ApplyOption(Scan& scan, const Option& option,
   return std::nullopt;
 }
 
+// `text` without the spaces and tabs at its start (`front`) and at its end (`back`).
+std::string_view WithoutBlanks(std::string_view text, bool front, bool back) {
+  while (front && !text.empty() && (text.front() == ' ' || text.front() == '\t'))
+    text.remove_prefix(1);
+  while (back && !text.empty() && (text.back() == ' ' || text.back() == '\t'))
+    text.remove_suffix(1);
+  return text;
+}
+
 // Whether `text` is UTF-8 throughout: a session file is text, and a binary one is refused.
 bool IsUtf8Text(std::string_view text) {
   for (std::size_t k = 0; k < text.size();) {
@@ -536,9 +574,10 @@ std::variant<std::string, std::string> SessionText(const std::string& path) {
     return Result(std::in_place_index<1>, std::move(what));
   };
   std::error_code ec;
-  const std::filesystem::file_status status = std::filesystem::status(path, ec);
-  if (ec) return fault("cannot be read (" + ec.message() + ")");
-  if (std::filesystem::is_directory(status)) return fault("a folder; give a session file");
+  if (std::filesystem::is_directory(path, ec)) return fault("a folder; give a session file");
+  // A named pipe or a device is refused before it is opened, as a field file is.
+  std::uintmax_t size = 0;
+  if (auto notRegular = RegularFileFault(path, size)) return fault(std::move(*notRegular));
   const std::string limit = "the " + std::to_string(kMaxSessionFileBytes >> 20) + " MiB";
   errno = 0;
   std::ifstream in(path, std::ios::binary);
@@ -574,24 +613,37 @@ std::optional<std::string> ReadSessionFile(Scan& scan, std::string_view pathText
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     ++number;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    line = WithoutBlanks(line, true, false);
     if (line.empty() || line.front() == '#') continue;
     const std::string where = path + ": line " + std::to_string(number) + ": ";
 
-    // "--opt VALUE" or "--opt=VALUE": the value is the rest of the line, unquoted.
+    // "--opt VALUE" or "--opt=VALUE": the value is the rest of the line, unquoted. Blanks nobody
+    // sees are forgiven: at the line's end, and any run of them between the option and its
+    // value. Only "--field=PATH" takes its path to the line's very end, so that a path that
+    // ends in a blank can be written.
     const std::size_t cut = line.find_first_of(" \t=");
     const std::string_view name = line.substr(0, cut);
-    std::optional<std::string_view> value;
-    if (cut != std::string_view::npos) value = line.substr(cut + 1);
     const Option* option = name.rfind("--", 0) == 0 ? OptionNamed(name) : nullptr;
-    if (option && option->info.form.empty() && value &&
-        value->find_first_not_of(" \t") == std::string_view::npos && line[cut] != '=')
-      value.reset();  // trailing blanks after an option that takes no value
+    const bool joined = cut != std::string_view::npos && line[cut] == '=';
+    if (!(joined && option && option->info.form == "FILE")) line = WithoutBlanks(line, false, true);
+    std::optional<std::string_view> value;
+    if (joined)
+      value = line.substr(cut + 1);
+    else if (cut < line.size())
+      value = WithoutBlanks(line.substr(cut), true, false);
+    scan.place = where;
     if (!option) {
       failed = UnknownArgument(line, false);
     } else if (!option->info.inSessionFile) {
       failed =
           Fault(option->info.name, value, "not in a session file; give it on the command line");
+    } else if (value && value->rfind("$'", 0) == 0) {
+      // A value written as $'...', with escapes: a path that holds a line break.
+      std::string fault;
+      if (const std::optional<std::string> read = ReadDollarQuoted(*value, fault))
+        failed = ApplyOption(scan, *option, std::string_view(*read));
+      else
+        failed = Fault(option->info.name, value, fault);
     } else {
       failed = ApplyOption(scan, *option, value);
     }
@@ -599,6 +651,7 @@ std::optional<std::string> ReadSessionFile(Scan& scan, std::string_view pathText
   }
   scan.inFile = false;
   scan.folder.clear();
+  scan.place.clear();
   if (!failed) return std::nullopt;
   scan.lineFault = std::move(failed);
   return scan.lineFault->message;

@@ -4,6 +4,7 @@
 // batch run. Independent of Qt and of any locale.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -133,6 +134,9 @@ struct ParsedArgs {
   std::vector<std::string> other;
   std::string record;  // --record FILE: the window writes its session there
   ChartWindows chartWindows = ChartWindows::Default;  // --chart-windows
+  // For each LoadField of the scenario, in order, where it was given: "FILE: line N: " for a
+  // line of a session file, "" for the command line. A fault of its file is named after it.
+  std::vector<std::string> fieldPlaces;
 };
 
 // The largest session file --play reads.
@@ -196,6 +200,33 @@ std::vector<std::string> ScenarioActionArgs(const ScenarioAction& action);
 // An option and its value as arguments that read back as them: {option, value}, or
 // {"option=value"} when the value starts with "--".
 std::vector<std::string> JoinedIfDashed(const std::string& option, const std::string& value);
+
+// The line of a session file that gives `action` back: ScenarioActionArgs joined by a space, the
+// value as it is ("--field a b.csv"), but a --field path that holds a control byte, starts or
+// ends with a blank, or starts with "$'" in DollarQuoted's form: --field $'new\nline.csv'.
+std::string SessionLine(const ScenarioAction& action);
+
+// Whether `text` holds a control byte (below 0x20, or 0x7F), which neither a line of a session
+// file nor the command a run record begins with may hold as it is.
+bool HoldsControlByte(std::string_view text);
+
+// `text` in the $'...' form that bash and other shells read, and a session file's line too: in
+// single quotes after a '$', '\' and '\'' written \\ and \', a line feed, a tab and a carriage
+// return \n, \t and \r, any other control byte \xHH (two hex digits, upper case); every other
+// byte as it is.
+std::string DollarQuoted(std::string_view text);
+
+// The value that `text`, written in the $'...' form, stands for: the escapes \n, \t, \r, \\,
+// \' and \xHH (two hex digits) read back. nullopt, with what is wrong in `fault`, when `text`
+// is not that form: an escape other than those, a quote that ends it before its end, no
+// closing quote, or \x00, which no path holds.
+std::optional<std::string> ReadDollarQuoted(std::string_view text, std::string& fault);
+
+// A word that a POSIX shell reads back as `arg`: as it is when it holds only letters, digits and
+// -_./,=:+@%, in single quotes otherwise, and in DollarQuoted's form when it holds a control
+// byte, so that the command stays on one line (a shell that reads $'...', as bash does, is then
+// needed).
+std::string ShellWord(std::string_view arg);
 
 // ScenarioActionArgs joined by single spaces, as a run record shows it: "--flow swirl". Values
 // are not quoted; a path with spaces needs quoting before it is given to a shell.

@@ -3,17 +3,37 @@
 #include "scenario/field_csv.h"
 #include "sim/startup.h"
 
-std::optional<std::string> LoadScenarioFields(const Scenario& scenario, ScenarioFields& out) {
+namespace {
+
+std::optional<std::string> LoadFields(const Scenario& scenario,
+                                      const std::vector<std::string>& places, ScenarioFields& out) {
   out.fields.clear();
+  std::size_t index = 0;
   for (const ScenarioAction& action : scenario.actions) {
     const auto* load = std::get_if<LoadField>(&action);
     if (load == nullptr) continue;
+    const std::string place = index < places.size() ? places[index] : std::string();
+    ++index;
     std::vector<double> values;
-    if (auto fault = ReadFieldCsvFile(load->path, StartupCells + 1, StartupCells + 1, values))
-      return "--field " + QuotedValue(load->path) + ": " + FieldCsvFault(*fault);
+    if (auto fault = ReadFieldCsvFile(load->path, StartupCells + 1, StartupCells + 1, values)) {
+      // A line of the field file is named as that file's, never to be read as a line of the
+      // session file in front.
+      return place + "--field " + QuotedValue(load->path) + ": " +
+             (fault->line > 0 ? "in that file, " : "") + FieldCsvFault(*fault);
+    }
     out.fields.push_back(std::move(values));
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> LoadScenarioFields(const Scenario& scenario, ScenarioFields& out) {
+  return LoadFields(scenario, {}, out);
+}
+
+std::optional<std::string> LoadScenarioFields(const ParsedArgs& parsed, ScenarioFields& out) {
+  return LoadFields(parsed.scenario, parsed.fieldPlaces, out);
 }
 
 void ModelPlayer::Play(const ChooseFlow& a) {

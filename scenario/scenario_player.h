@@ -26,18 +26,26 @@ struct ScenarioRun {
 };
 
 // The values of every --field file of a scenario, in the order they appear, read and checked
-// before anything starts. On a fault, the message names the option and its file, then the line
-// and the value: --field "start.csv": line 3, value 7: "x" is not a number
+// before anything starts. On a fault, the message names the option and its file, then the
+// file's line and value as that file's:
+//   --field "start.csv": in that file, line 3, value 7: "x" is not a number
+// From a command line read whole, a --field that a session file gave has the session file's
+// place in front:
+//   sub/m.session: line 2: --field "sub/f.csv": in that file, line 150: ...
 struct ScenarioFields {
   std::vector<std::vector<double>> fields;
 };
 std::optional<std::string> LoadScenarioFields(const Scenario& scenario, ScenarioFields& out);
+std::optional<std::string> LoadScenarioFields(const ParsedArgs& parsed, ScenarioFields& out);
 
 // A scenario played step by step, as both players play it: the one below on the model alone,
 // and the main window's through its handlers. Each player has a Play for each kind of action:
 // Play(action), and for a LoadField Play(action, values) with the values of its file, taken in
-// order from the fields as LoadScenarioFields read them. A new kind of action needs a Play in
-// each, and the compiler names the one that is missing. The cursor holds its own copy of both.
+// order from the fields as LoadScenarioFields read them. A new kind of action needs a reader in
+// the option table (kOptions, scenario_args.cpp), its options in ScenarioActionArgs
+// (scenario_text.cpp), which a run record and a recording write, and a Play in each player; the
+// compiler names the kind that any of the last three is missing. The cursor holds its own copy
+// of both.
 class ScenarioCursor {
  public:
   ScenarioCursor(Scenario scenario, ScenarioFields fields)

@@ -1,8 +1,11 @@
 // The options that give each action back: what a run record writes so that the run can be
-// repeated.
+// repeated, and what a recording writes; the quoting that keeps either on one line.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <variant>
@@ -43,11 +46,23 @@ std::string Cells(std::initializer_list<int> cells) {
   return text;
 }
 
+// False for every type: a static_assert on it fails only where the template is instantiated.
+template <typename>
+constexpr bool kNoOptionsFor = false;
+
 // Whether every cell lies on the grid, as --slice takes them.
 bool OnGrid(std::initializer_list<int> cells) {
   for (const int c : cells)
     if (c < 0 || c > StartupCells) return false;
   return true;
+}
+
+// The value of a hex digit, either case; -1 for any other character.
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
 }
 
 }  // namespace
@@ -87,8 +102,11 @@ std::vector<std::string> ScenarioActionArgs(const ScenarioAction& action) {
           return {"--close-slice", std::to_string(a.slot)};
         else if constexpr (std::is_same_v<A, PauseRun>)
           return {"--pause"};
-        else
+        else if constexpr (std::is_same_v<A, ResumeRun>)
           return {"--resume"};
+        else
+          // A kind of action with no branch above: the compiler names it here.
+          static_assert(kNoOptionsFor<A>, "ScenarioActionArgs has no options for this action");
       },
       action);
 }
@@ -109,4 +127,120 @@ std::vector<std::string> ScenarioArgs(const Scenario& scenario) {
     args.insert(args.end(), some.begin(), some.end());
   }
   return args;
+}
+
+std::string SessionLine(const ScenarioAction& action) {
+  if (const auto* load = std::get_if<LoadField>(&action)) {
+    const std::string& path = load->path;
+    const bool blankEnd = !path.empty() && (path.front() == ' ' || path.front() == '\t' ||
+                                            path.back() == ' ' || path.back() == '\t');
+    // Read as it is, such a path would lose its blanks, break the line or be read as escapes.
+    if (HoldsControlByte(path) || blankEnd || path.rfind("$'", 0) == 0)
+      return "--field " + DollarQuoted(path);
+  }
+  return ScenarioActionText(action);
+}
+
+bool HoldsControlByte(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char ch) {
+    const auto b = static_cast<unsigned char>(ch);
+    return b < 0x20 || b == 0x7F;
+  });
+}
+
+std::string DollarQuoted(std::string_view text) {
+  std::string quoted = "$'";
+  for (const char ch : text) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (ch == '\\' || ch == '\'') {
+      quoted.push_back('\\');
+      quoted.push_back(ch);
+    } else if (ch == '\n') {
+      quoted += "\\n";
+    } else if (ch == '\t') {
+      quoted += "\\t";
+    } else if (ch == '\r') {
+      quoted += "\\r";
+    } else if (b < 0x20 || b == 0x7F) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", b);
+      quoted += hex;
+    } else {
+      quoted.push_back(ch);
+    }
+  }
+  return quoted + "'";
+}
+
+std::optional<std::string> ReadDollarQuoted(std::string_view text, std::string& fault) {
+  const std::string rule = "write $'...' with the escapes \\n, \\t, \\r, \\\\, \\' and \\xHH";
+  if (text.size() < 3 || text.rfind("$'", 0) != 0 || text.back() != '\'') {
+    fault = "no closing quote; " + rule;
+    return std::nullopt;
+  }
+  const std::string_view inside = text.substr(2, text.size() - 3);
+  std::string value;
+  for (std::size_t k = 0; k < inside.size(); ++k) {
+    const char ch = inside[k];
+    if (ch == '\'') {
+      fault = "a quote before the end; " + rule;
+      return std::nullopt;
+    }
+    if (ch != '\\') {
+      value.push_back(ch);
+      continue;
+    }
+    const char next = k + 1 < inside.size() ? inside[k + 1] : '\0';
+    k += 1;
+    switch (next) {
+      case 'n':
+        value.push_back('\n');
+        continue;
+      case 't':
+        value.push_back('\t');
+        continue;
+      case 'r':
+        value.push_back('\r');
+        continue;
+      case '\\':
+      case '\'':
+        value.push_back(next);
+        continue;
+      case 'x':
+        if (k + 2 < inside.size() && HexDigit(inside[k + 1]) >= 0 && HexDigit(inside[k + 2]) >= 0) {
+          const int byte = HexDigit(inside[k + 1]) * 16 + HexDigit(inside[k + 2]);
+          if (byte == 0) {
+            fault = "\\x00, a NUL byte, which no path holds; " + rule;
+            return std::nullopt;
+          }
+          value.push_back(static_cast<char>(byte));
+          k += 2;
+          continue;
+        }
+        break;
+      default:
+        break;
+    }
+    fault = "an escape other than those it knows; " + rule;
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::string ShellWord(std::string_view arg) {
+  const bool plain = !arg.empty() && std::all_of(arg.begin(), arg.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           std::string_view("-_./,=:+@%").find(c) != std::string_view::npos;
+  });
+  if (plain) return std::string(arg);
+  // Single quotes keep a line break as it is: the command would take two lines.
+  if (HoldsControlByte(arg)) return DollarQuoted(arg);
+  std::string quoted = "'";
+  for (const char c : arg) {
+    if (c == '\'')
+      quoted += "'\\''";
+    else
+      quoted += c;
+  }
+  return quoted + "'";
 }

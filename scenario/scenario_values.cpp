@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <system_error>
 
 std::optional<int> WholeInt(std::string_view text) {
@@ -11,6 +12,18 @@ std::optional<int> WholeInt(std::string_view text) {
   const auto [ptr, ec] = std::from_chars(text.data(), end, value);
   if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
   return value;
+}
+
+int WholeIntBeyond(std::string_view text) {
+  // Any number of digits: from_chars reads them all and says when they do not fit.
+  const char* end = text.data() + text.size();
+  long long ignored = 0;
+  const auto [ptr, ec] = std::from_chars(text.data(), end, ignored);
+  const bool fits = ec == std::errc() && ignored >= std::numeric_limits<int>::min() &&
+                    ignored <= std::numeric_limits<int>::max();
+  if (text.empty() || ptr != end || fits) return 0;
+  if (ec != std::errc() && ec != std::errc::result_out_of_range) return 0;
+  return text.front() == '-' ? -1 : 1;
 }
 
 std::optional<double> WholeFiniteDouble(std::string_view text) {
@@ -33,4 +46,22 @@ std::optional<std::vector<int>> WholeIntList(std::string_view text, std::size_t 
   }
   if (values.size() != count) return std::nullopt;
   return values;
+}
+
+int WholeIntListBeyond(std::string_view text, std::size_t count) {
+  std::size_t parts = 0;
+  int beyond = 0;
+  for (;;) {
+    const std::size_t comma = text.find(',');
+    const std::string_view part = text.substr(0, comma);
+    ++parts;
+    if (const int side = WholeIntBeyond(part); side != 0) {
+      if (side == 1 || beyond == 0) beyond = side;  // above wins: it is what the message says
+    } else if (!WholeInt(part)) {
+      return 0;
+    }
+    if (comma == std::string_view::npos) break;
+    text.remove_prefix(comma + 1);
+  }
+  return parts == count ? beyond : 0;
 }

@@ -59,6 +59,11 @@ std::string NameList(const std::array<NamedItem, N>& names) {
 // nothing left over, within the range of int.
 std::optional<int> WholeInt(std::string_view text);
 
+// Which side of int's range `text` lies on when it is a whole number as WholeInt reads it, of
+// any length, but beyond that range: 1 above ("2147483648"), -1 below ("-2147483649"), 0 when
+// it is within the range or no whole number at all.
+int WholeIntBeyond(std::string_view text);
+
 // The whole of `text` read as a finite double by std::from_chars in chars_format::general
 // ('.' as the decimal point whatever the locale): no '+', no spaces, no NaN or infinity, nothing
 // left over, within the range of a double.
@@ -67,3 +72,6 @@ std::optional<double> WholeFiniteDouble(std::string_view text);
 // `text` cut at every ',' and each part read by WholeInt; nullopt unless there are exactly
 // `count` parts and each reads whole.
 std::optional<std::vector<int>> WholeIntList(std::string_view text, std::size_t count);
+// For a list WholeIntList refuses only because a part lies beyond int's range: 1 when a part lies
+// above it, else -1 (a part below it); 0 when the list is refused for anything else, or read.
+int WholeIntListBeyond(std::string_view text, std::size_t count);

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
-#include <vector>
 
 #include "scenario/append_whole.h"
 
@@ -41,9 +40,9 @@ std::optional<std::string> SessionRecorder::Open(const std::string& path, bool r
   }
   path_ = path;
   std::error_code ec;
-  folder_ = std::filesystem::absolute(std::filesystem::path(path).parent_path(), ec)
-                .lexically_normal()
-                .string();
+  // The folder of the file made absolute, not the other way round: a bare name's folder is
+  // empty, which has no absolute form.
+  folder_ = std::filesystem::absolute(path, ec).parent_path().lexically_normal().string();
   step_ = 0;
   length_ = 0;
   return Line(
@@ -57,19 +56,11 @@ std::optional<std::string> SessionRecorder::Write(int step, const ScenarioAction
     if (auto failed = Line("--at " + std::to_string(step))) return failed;
     step_ = step;
   }
-  std::vector<std::string> args;
+  // The value is the rest of the line, with no quoting ("--flow swirl", "--field a b.csv"), but
+  // a path that holds a line break, or blanks at an end, is written with escapes, as $'...'.
   if (const auto* load = std::get_if<LoadField>(&action))
-    args = ScenarioActionArgs(LoadField{FromFolder(load->path, folder_)});
-  else
-    args = ScenarioActionArgs(action);
-  // The value is the rest of the line, with no quoting: "--flow swirl", "--field a b.csv".
-  std::string line;
-  for (const std::string& a : args) line += (line.empty() ? "" : " ") + a;
-  if (line.find_first_of("\r\n") != std::string::npos) {
-    Close();
-    return "a field file's name holds a line break, which a session file cannot";
-  }
-  return Line(line);
+    return Line(SessionLine(LoadField{FromFolder(load->path, folder_)}));
+  return Line(SessionLine(action));
 }
 
 std::optional<std::string> SessionRecorder::End(int step) {

@@ -22,8 +22,9 @@ class SessionRecorder {
 
   // Writes `action`, done once `step` steps were taken: "--at step" first when the step has
   // moved on since the last line. A field file's path is written so that it resolves from the
-  // recording's folder. Returns why the line could not be written, or nullopt; after a failure
-  // the recorder is closed and writes nothing more.
+  // recording's folder, as $'...' where it holds a line break or blanks at an end (SessionLine),
+  // so that every path can be recorded. Returns why the line could not be written, or nullopt;
+  // after a failure the recorder is closed and writes nothing more.
   std::optional<std::string> Write(int step, const ScenarioAction& action);
 
   // Ends the recording with "--at step", the steps the run took, and closes it.

@@ -54,7 +54,7 @@ CASES
 cd .. || exit 1
 printf '0,1\n2,3\n' >small.csv
 run --batch --steps 5 --field small.csv >out 2>err
-[ $? -eq 2 ] && grep -q '^advection-diffusion: --field "small.csv": line 1' err || fail "a field file of the wrong shape: $(cat err)"
+[ $? -eq 2 ] && grep -q '^advection-diffusion: --field "small.csv": in that file, line 1, value 2' err || fail "a field file of the wrong shape: $(cat err)"
 echo "ok: every usage error is one line, exit status 2, and nothing is written"
 
 # --- a batch run and its files ---------------------------------------------------------------

@@ -82,6 +82,26 @@ done <<'CASES'
 CASES
 echo "ok: the record's first line, run by sh, repeats the run byte for byte"
 
+# --- a line break in a path: the record's command stays one line, and bash repeats the run ----
+# Such a value is written as $'...', which bash reads (sh on Debian, dash, does not).
+mkdir nl1 nl2
+field 0.1 1 2 11 >$'nl1/my\nfield.csv'
+cp -- nl1/* nl2/ || exit 1
+(cd nl1 && run --batch --steps 4 --every 2 --output $'new\nline' --field $'my\nfield.csv' \
+  --slice 0,75,150,75 >../out 2>../err) || fail "a line break in --output: exit status $? ($(cat err))"
+record=$'nl1/new\nline/run.csv'
+command=$(sed -n '1s/^# //p' "$record")
+[ "$(sed -n 2p "$record" | cut -d, -f1-2)" = "step,time" ] ||
+  fail "the record's command is not one line: $(head -n 3 "$record" | cat -A)"
+case $command in
+  *" --output \$'new\\nline' --field \$'my\\nfield.csv' "*) ;;
+  *) fail "the record's command does not quote the line breaks as \$'...': $command" ;;
+esac
+(cd nl2 && env -u DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$work" PATH="$work/bin:$PATH" \
+  bash -c "$command" >../out 2>../err) || fail "bash did not repeat the run: $command ($(cat err))"
+diff -r nl1 nl2 >/dev/null || fail "the repeated run gave other files: $command"
+echo "ok: a line break in a path keeps the record's command one line, which bash repeats"
+
 # --- an overflow with an output at every step --------------------------------------------------
 # A field of waves whose step overflows under Lax-Wendroff after a few good steps.
 awk 'BEGIN { split("0 0.7 1 0.7 0 -0.7 -1 -0.7", p, " "); for (r = 0; r < 151; ++r) { line = "";

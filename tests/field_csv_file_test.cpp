@@ -1,5 +1,6 @@
 // A field file read from the disk: the path's faults that come before any parsing.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -44,11 +45,16 @@ TEST_F(FieldCsvFile, ReadsAFieldItWrote) {
 
 TEST_F(FieldCsvFile, RefusesWhatCannotBeReadOrIsEmpty) {
   const std::string empty = Write("empty.csv", "");
+  const std::string pipe = (dir_ / "pipe.csv").string();
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
   const struct {
     std::string path;
     const char* message;
   } cases[] = {{(dir_ / "absent.csv").string(), ": cannot be read (No such file or directory)"},
-               {dir_.string(), ": cannot be read ("},
+               {dir_.string(), ": cannot be read (Is a directory)"},
+               // Refused before they are opened: a named pipe with no writer would wait.
+               {pipe, "pipe.csv: cannot be read (a named pipe, not a regular file)"},
+               {"/dev/null", "/dev/null: cannot be read (a character device, not a regular file)"},
                {empty, "empty.csv: the file is empty"}};
   for (const auto& c : cases) {
     std::vector<double> values = {42.0};

@@ -44,12 +44,34 @@ echo "ok: $count shell block(s) of the README ran"
 
 python=/usr/bin/python3
 [ -x "$python" ] || fail "$python is missing; scripts/setup.sh installs it"
+# Run after a block that reads the files with pandas, with its names: what pandas gave must be
+# the files' values bit for bit, each value's text read by Python's float(), which is exact. The
+# slice's temperatures against the field CSV of its step, the record's times against its text.
+exact='
+import struct as _struct
+def _bits(values):
+    return [_struct.pack("<d", float(v)) for v in values]
+def _differ(got, want):
+    return sum(g != w for g, w in zip(_bits(got), _bits(want))) + abs(len(got) - len(want))
+_field = [[float(x) for x in line.split(",")] for line in open("run1/field-160.csv")]
+_n = _differ(profile.temperature, [_field[r][c] for r, c in zip(profile.row, profile.column)])
+if _n or len(profile) != 151:
+    raise SystemExit(f"{_n} of {len(profile)} slice temperatures differ from the field CSV")
+_times = [float(line.split(",")[1]) for line in open("run1/run.csv").read().splitlines()[2:]]
+_n = _differ(record.time, _times)
+if _n:
+    raise SystemExit(f"{_n} of {len(_times)} times differ from the record")
+'
 pcount=0
+checked=0
 while IFS= read -r -d '' block; do
   pcount=$((pcount + 1))
-  (cd "$work/run" && "$python" -c "$block") >"$work/out" 2>&1 ||
+  code=$block
+  case $block in *pandas.read_csv*) code="$block$exact" checked=$((checked + 1)) ;; esac
+  (cd "$work/run" && "$python" -c "$code") >"$work/out" 2>&1 ||
     fail "README Python block $pcount: $(tail -n 5 "$work/out")"
   echo "python block $pcount printed: $(tail -n 1 "$work/out")"
 done < <(blocks python | awk '/^#--end--$/ { printf "%s%c", block, 0; block = ""; next } { block = block $0 "\n" }')
 [ "$pcount" -ge 1 ] || fail "no Python block is marked in the README"
+[ "$checked" -ge 1 ] || fail "no Python block of the README reads the files with pandas"
 echo "README examples: all checks passed"

@@ -3,6 +3,7 @@
 // each action reading back as the same action.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -213,7 +214,7 @@ const BadLine kBadLines[] = {
     {{"--deposit", "1,"}, "--deposit", "1,", "not 2 whole numbers"},
     {{"--deposit", "+1,2"}, "--deposit", "+1,2", "not 2 whole numbers"},
     {{"--deposit", "1, 2"}, "--deposit", "1, 2", "not 2 whole numbers"},
-    {{"--deposit", "99999999999,2"}, "--deposit", "99999999999,2", "not 2 whole numbers"},
+    {{"--deposit", "99999999999,2"}, "--deposit", "99999999999,2", "too large; use X,Y"},
     {{"--slice", "0,0,0,151"}, "--slice", "0,0,0,151", "outside the grid; use X0,Y0,X1,Y1"},
     {{"--slice=151,0,0,0"}, "--slice", "151,0,0,0", "outside the grid"},
     {{"--slice", "1,2,3"}, "--slice", "1,2,3", "not 4 whole numbers"},
@@ -246,7 +247,7 @@ const BadLine kBadLines[] = {
     {{"--batch", "--steps", "0"}, "--steps", "0", "out of range; use a whole number of at least 1"},
     {{"--batch", "--steps", "-3"}, "--steps", "-3", "out of range"},
     {{"--batch", "--steps", "1e3"}, "--steps", "1e3", "not a whole number"},
-    {{"--batch", "--steps", "2147483648"}, "--steps", "2147483648", "not a whole number"},
+    {{"--batch", "--steps", "2147483648"}, "--steps", "2147483648", "too large"},
     {{"--batch", "--steps=10", "--every", "0"}, "--every", "0", "at least 1"},
     {{"--batch", "--steps=10", "--every", "x"}, "--every", "x", "not a whole number"},
     {{"--batch", "--steps=10", "--steps=20"}, "--steps", "20", "given twice"},
@@ -275,7 +276,7 @@ const BadLine kBadLines[] = {
     {{"--at", " 5"}, "--at", " 5", "not a whole number"},
     {{"--at", "5 "}, "--at", "5 ", "not a whole number"},
     {{"--at", "0x10"}, "--at", "0x10", "not a whole number"},
-    {{"--at", "2147483648"}, "--at", "2147483648", "not a whole number"},
+    {{"--at", "2147483648"}, "--at", "2147483648", "too large"},
     {{"--at"}, "--at", "", "--at: a value is missing; write --at N"},
     {{"--at", "--pause"}, "--at", "", "a value is missing"},
     // --close-slice: only a slot that holds an open slice here.
@@ -324,7 +325,7 @@ const BadLine kBadLines[] = {
     {{"--drawn-slice", "1,2,3,4,5"}, "--drawn-slice", "1,2,3,4,5", "not 4 whole numbers"},
     {{"--drawn-slice", "1.0,2,3,4"}, "--drawn-slice", "1.0,2,3,4", "not 4 whole numbers"},
     {{"--drawn-slice", "1,+2,3,4"}, "--drawn-slice", "1,+2,3,4", "not 4 whole numbers"},
-    {{"--drawn-slice", "9999999999,0,0,0"}, "--drawn-slice", "9999999999,0,0,0", "not 4 whole"},
+    {{"--drawn-slice", "9999999999,0,0,0"}, "--drawn-slice", "9999999999,0,0,0", "too large"},
     {{"--drawn-slice="}, "--drawn-slice", "", "not 4 whole numbers"},
     {{"--drawn-slice"}, "--drawn-slice", "", "a value is missing; write --drawn-slice X0,Y0,X1,Y1"},
     // --pause and --resume take no value.
@@ -353,6 +354,56 @@ TEST(ParseScenarioArgs, BadLinesNameTheirFirstFaultInOneLine) {
     EXPECT_TRUE(e.message.size() >= end.size() &&
                 e.message.compare(e.message.size() - end.size(), end.size(), end) == 0)
         << e.message;
+  }
+}
+
+// A whole number beyond int's range is too large, or below the option's range, never "not a
+// whole number": above, the message gives the largest value allowed. Every option that takes
+// whole numbers, at int's edge and far past it.
+TEST(ParseScenarioArgs, WholeNumbersBeyondIntAreTooLargeOrOutOfRange) {
+  const struct {
+    Args args;
+    std::string says;  // what follows the option and its value
+  } cases[] = {
+      {{"--batch", "--steps", "2147483648"}, "too large; use a whole number from 1 to 2147483647"},
+      {{"--batch", "--steps=99999999999999999999999999"},
+       "too large; use a whole number from 1 to 2147483647"},
+      {{"--batch", "--steps", "-2147483649"}, "out of range; use a whole number of at least 1"},
+      {{"--batch", "--steps", "5", "--every", "2147483648"},
+       "too large; use a whole number from 1 to 2147483647"},
+      {{"--at", "1000000000000"}, "too large; use a whole number of steps from 0 to 2147483647"},
+      {{"--at", "-1000000000000"}, "out of range; use a whole number of steps, at least 0"},
+      {{"--close-slice", "2147483648"}, "too large; use a slot from 0 to 3"},
+      {{"--close-slice", "-2147483649"}, "out of range; use a slot from 0 to 3"},
+      {{"--batch", "--steps", "5", "--animation", "a.mp4", "--fps", "4294967296"},
+       "too large; use a whole number from 1 to 120"},
+      {{"--batch", "--steps", "5", "--scale", "2147483648"},
+       "too large; use a whole number from 1 to 8"},
+      {{"--batch", "--steps", "5", "--scale", "-2147483649"},
+       "out of range; use a whole number from 1 to 8"},
+      {{"--deposit", "1,2147483648"}, "too large; use X,Y, whole numbers from 0 to 150"},
+      {{"--deposit", "-2147483649,1"}, "a cell outside the grid; use X,Y"},
+      {{"--slice", "0,0,0,1" + std::string(30, '0')},
+       "too large; use X0,Y0,X1,Y1, whole numbers from 0 to 150"},
+      // Above wins over below: it is the value that must shrink.
+      {{"--slice", "-9999999999,0,0,9999999999"}, "too large; use X0,Y0,X1,Y1"},
+      {{"--drawn-slice", "0,2147483648,0,0"},
+       "too large; use X0,Y0,X1,Y1, whole numbers from -100000 to 100000"},
+      {{"--drawn-slice", "0,-2147483649,0,0"}, "a cell too far off the grid; use X0,Y0,X1,Y1"},
+      // Beyond int but no whole number, or not the list's length: as before.
+      {{"--at", "2147483648x"}, "not a whole number"},
+      {{"--at", "+2147483648"}, "not a whole number"},
+      {{"--deposit", "2147483648"}, "not 2 whole numbers separated by ','"},
+      {{"--deposit", "2147483648,x"}, "not 2 whole numbers separated by ','"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    const auto result = ParseScenarioArgs(c.args);
+    ASSERT_TRUE(std::holds_alternative<UsageError>(result));
+    const UsageError& e = std::get<UsageError>(result);
+    const std::string value = c.args.back().substr(c.args.back().find('=') + 1);
+    EXPECT_EQ(e.message.rfind(e.option + " \"" + e.value + "\": " + c.says, 0), 0u) << e.message;
+    EXPECT_EQ(e.value, value);
   }
 }
 
@@ -461,6 +512,85 @@ TEST(ScenarioActionText, ReadsBackAsTheSameActions) {
   ASSERT_TRUE(std::holds_alternative<ParsedArgs>(result)) << std::get<UsageError>(result).message;
   EXPECT_EQ(std::get<ParsedArgs>(result).scenario, scenario);
   EXPECT_TRUE(std::get<ParsedArgs>(result).other.empty());
+}
+
+// A word of the run record's command, as a POSIX shell reads it back: as it is, in single
+// quotes, or in $'...' with escapes where a control byte would break the line.
+TEST(ShellWord, QuotesWhatAShellWouldSplitAndKeepsTheCommandOneLine) {
+  const struct {
+    std::string arg;
+    std::string word;
+  } cases[] = {
+      {"swirl", "swirl"},
+      {"--deposit", "--deposit"},
+      {"a,b=c:d+e@f%g/h_i.j-0", "a,b=c:d+e@f%g/h_i.j-0"},
+      {"", "''"},
+      {"my field.csv", "'my field.csv'"},
+      {"it's", "'it'\\''s'"},
+      {"back\\slash", "'back\\slash'"},
+      {"$HOME", "'$HOME'"},
+      {"\xC3\xA9t\xC3\xA9", "'\xC3\xA9t\xC3\xA9'"},
+      {"new\nline", "$'new\\nline'"},
+      {"\n", "$'\\n'"},
+      {"t\tab", "$'t\\tab'"},
+      {"cr\r", "$'cr\\r'"},
+      {"esc\x1B[2J", "$'esc\\x1B[2J'"},
+      {std::string("\x1B") + "2", "$'\\x1B2'"},
+      {"del\x7F", "$'del\\x7F'"},
+      {"\x01\x1F", "$'\\x01\\x1F'"},
+      {"it's\nback\\slash", "$'it\\'s\\nback\\\\slash'"},
+      {"\xC3\xA9\n$HOME \"q\"", "$'\xC3\xA9\\n$HOME \"q\"'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arg));
+    EXPECT_EQ(ShellWord(c.arg), c.word);
+    EXPECT_EQ(ShellWord(c.arg).find_first_of("\r\n"), std::string::npos);
+  }
+}
+
+// What DollarQuoted writes, ReadDollarQuoted reads back, every byte but NUL included.
+TEST(ReadDollarQuoted, ReadsBackWhatDollarQuotedWrites) {
+  std::string everyByte;
+  for (int b = 1; b < 256; ++b) everyByte.push_back(static_cast<char>(b));
+  for (const std::string& text :
+       {std::string(), std::string("plain"), std::string("new\nline.csv"), std::string("'\\''"),
+        std::string(" both ends\t"), std::string("$'odd'"), std::string("\\x41"), everyByte}) {
+    SCOPED_TRACE(::testing::PrintToString(text));
+    std::string fault;
+    const std::optional<std::string> read = ReadDollarQuoted(DollarQuoted(text), fault);
+    ASSERT_TRUE(read) << fault;
+    EXPECT_EQ(*read, text);
+    EXPECT_EQ(DollarQuoted(text).find_first_of("\r\n"), std::string::npos);
+  }
+  std::string fault;
+  EXPECT_EQ(ReadDollarQuoted("$'\\x1b\\x7f\\xC3\\xa9'", fault), "\x1B\x7F\xC3\xA9")
+      << "hex digits of either case";
+}
+
+// The line of a session file for an action: the value as it is, unless blanks at an end, a
+// control byte or a leading $' would not read back.
+TEST(SessionLine, WritesAValueAsItIsOrInDollarQuotes) {
+  const struct {
+    ScenarioAction action;
+    std::string line;
+  } cases[] = {
+      {ChooseFlow{FlowPattern::Swirl}, "--flow swirl"},
+      {LoadField{"a b.csv"}, "--field a b.csv"},
+      {LoadField{"a=b.csv"}, "--field a=b.csv"},
+      {LoadField{"--odd.csv"}, "--field=--odd.csv"},
+      {LoadField{"it's\\here.csv"}, "--field it's\\here.csv"},
+      {LoadField{"new\nline.csv"}, "--field $'new\\nline.csv'"},
+      {LoadField{"--a\nb"}, "--field $'--a\\nb'"},
+      {LoadField{" lead.csv"}, "--field $' lead.csv'"},
+      {LoadField{"trail.csv "}, "--field $'trail.csv '"},
+      {LoadField{"tab.csv\t"}, "--field $'tab.csv\\t'"},
+      {LoadField{"$'x'"}, "--field $'$\\'x\\''"},
+      {LoadField{"a$'x'"}, "--field a$'x'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(SessionLine(c.action), c.line);
+  }
 }
 
 // The scenario of a good line, for the tests of what is computed from it.

@@ -127,4 +127,53 @@ binary.session|--play "binary.session": not a text file
 big.session|--play "big.session": larger than the 1 MiB a session file may have
 CASES
 echo "ok: a bad session file is one line and exit status 2, and nothing is written"
+# --- a session file that is no regular file; a field file's fault in a session --------------
+# A named pipe with no writer would hold the run forever if it were opened: it is refused at
+# once, as a device is, and in a session file a field file's fault has the session's place in
+# front and names its own line as the field file's.
+mkfifo pipe.session
+mkdir sub
+printf -- '# by hand\n--field nothere.csv\n' >sub/m.session
+printf '0,1\n2,3\n' >sub/small.csv
+printf -- '--flow swirl \n--field   small.csv  \n' >sub/s.session
+while IFS='|' read -r mode file expect; do
+  if [ "$mode" = window ]; then
+    timeout 10 env -u DISPLAY QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work" "$app" \
+      --play "$file" >out 2>err
+  else
+    timeout 10 env -u DISPLAY -u QT_QPA_PLATFORM "$app" --batch --play "$file" --steps 1 \
+      --output none >out 2>err
+  fi
+  status=$?
+  [ "$status" -eq 2 ] || fail "$mode --play $file: exit status $status, expected 2 ($(cat err))"
+  [ "$(wc -l <err)" -eq 1 ] || fail "$mode --play $file: not one line: $(cat err)"
+  [ "$(cat err)" = "advection-diffusion: $expect" ] || fail "$mode --play $file: $(cat err)"
+  [ ! -e none ] || fail "$mode --play $file: wrote $(ls none)"
+done <<'CASES'
+batch|pipe.session|--play "pipe.session": cannot be read (a named pipe, not a regular file); see --help
+window|pipe.session|--play "pipe.session": cannot be read (a named pipe, not a regular file); see --help
+batch|/dev/null|--play "/dev/null": cannot be read (a character device, not a regular file); see --help
+batch|sub/m.session|sub/m.session: line 2: --field "sub/nothere.csv": cannot be read (No such file or directory)
+window|sub/s.session|sub/s.session: line 2: --field "sub/small.csv": in that file, line 1, value 2: the line ends after 2 values, 151 expected
+CASES
+echo "ok: a named pipe or a device is refused at once; a field file's fault names the session's line"
+
+# --- a recording of a field file whose name holds a line break --------------------------------
+# The window records the start-up --field in the $'...' form, which --play reads back.
+batch --steps 3 --every 3 --flow swirl --deposit 40,75 --output seed --quiet || fail "seed: $?"
+cp seed/field-3.csv $'new\nline.csv'
+(exec env -u DISPLAY QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work" "$app" \
+  --field $'new\nline.csv' --flow wave --record nl.session >out 2>err) &
+pid=$!
+for _ in $(seq 100); do grep -q -- '--flow wave' nl.session 2>/dev/null && break; sleep 0.05; done
+sleep 0.3
+kill -TERM $pid
+wait $pid
+grep -qxF -- "--field \$'new\\nline.csv'" nl.session ||
+  fail "the recording does not hold the field file in \$'...': $(cat -A nl.session)"
+[ "$(tail -n 1 nl.session | cut -c1-5)" = "--at " ] || fail "the recording stopped: $(cat -A nl.session)"
+batch --play nl.session --steps 1 --every 1 --output nlreplay --quiet >out 2>err ||
+  fail "the recording with a line break in a path did not replay: $(cat err)"
+cmp -s seed/field-3.csv nlreplay/field-0.csv || fail "the replay did not load the field file"
+echo "ok: a field file's name with a line break is recorded as \$'...' and replays"
 echo "sessions from the command line: all checks passed"

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <set>
 #include <string>
@@ -14,6 +15,8 @@
 #include <vector>
 
 #include "scenario/scenario_args.h"
+#include "scenario/scenario_player.h"
+#include "scenario/session_recorder.h"
 #include "tests/session_file_fixture.h"
 
 namespace {
@@ -116,13 +119,34 @@ const GoodFile kGoodFiles[] = {
     // The value is the rest of the line: spaces, '=' and "--" in a path are the path's.
     {"--field paths with spaces, '=' and dashes",
      "--field my field.csv\n--field=sub dir/a b.csv\n--field a=b.csv\n--field=--odd.csv\n"
-     "--field  lead.csv\n",
+     "--field= lead.csv\n",
      {LoadField{"@/my field.csv"}, LoadField{"@/sub dir/a b.csv"}, LoadField{"@/a=b.csv"},
       LoadField{"@/--odd.csv"}, LoadField{"@/ lead.csv"}}},
     {"--field paths relative to the file's folder, absolute ones kept",
      "--field f.csv\n--field ../up.csv\n--field /abs/f.csv\n--field=/abs dir/g h.csv\n",
      {LoadField{"@/f.csv"}, LoadField{"@/../up.csv"}, LoadField{"/abs/f.csv"},
       LoadField{"/abs dir/g h.csv"}}},
+    // Blanks nobody sees: at either end of a line, and any run of spaces and tabs between an
+    // option and its value. Only "--field=PATH" keeps its path to the line's very end.
+    {"blanks at the ends and between",
+     "--flow swirl \n--at  5\n--deposit \t 1,2\t\n\t --scheme\tlax-wendroff  \r\n"
+     "--field   f g.csv  \n--blob-size=large \n--pause \t\n--at=7\t\n",
+     {ChooseFlow{FlowPattern::Swirl}, AtStep{5}, Deposit{1, 2}, ChooseScheme{SchemeLaxWendroff},
+      LoadField{"@/f g.csv"}, ChooseBlobSize{2}, PauseRun{}, AtStep{7}}},
+    {"--field=PATH keeps blanks at the path's ends",
+     "--field=end.csv \n--field= both \t\n--field=\ttab.csv\r\n",
+     {LoadField{"@/end.csv "}, LoadField{"@/ both \t"}, LoadField{"@/\ttab.csv"}}},
+    // $'...' with escapes, as a recording writes a path that holds a line break.
+    {"values written as $'...'",
+     "--field $'new\\nline.csv'\n"
+     "--field=$'t\\tq\\'s\\' back\\\\slash\\r\\x7F\\x1b\\x1B2 \\xc3\\xa9.csv'\n"
+     "--field $'  both ends  '  \n--field $'$\\'odd'\n--flow $'wave'\n"
+     "--field \xC3\xA9$'x'\n",
+     {LoadField{"@/new\nline.csv"},
+      LoadField{"@/t\tq's' back\\slash\r\x7F\x1B\x1B"
+                "2 \xC3\xA9.csv"},
+      LoadField{"@/  both ends  "}, LoadField{"@/$'odd"}, ChooseFlow{FlowPattern::Wave},
+      LoadField{"@/\xC3\xA9$'x'"}}},
     {"text in UTF-8 other than ASCII",
      "# r\xC3\xA9glage \xE2\x82\xAC \xF0\x9F\x98\x80\n"
      "--field \xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF\xED\x9F\xBF\xEE\x80\x80.csv\n",
@@ -160,17 +184,34 @@ const BadFile kBadFiles[] = {
     {"--flow swirl\r\n\r\n--flow x\r\n", 3, "--flow", "x", "--flow \"x\": unknown flow"},
     {"\xEF\xBB\xBF--flow x\n", 1, "--flow", "x", "--flow \"x\": unknown flow"},
     {"\xEF\xBB\xBF\n--flow swirl\r\n--flow x\r\n", 3, "--flow", "x", "--flow \"x\": unknown flow"},
-    // The value is the rest of the line, blanks and all.
-    {"--flow swirl \n", 1, "--flow", "swirl ", "--flow \"swirl \": unknown flow"},
-    {"--flow  swirl\n", 1, "--flow", " swirl", "--flow \" swirl\": unknown flow"},
+    // Blanks at the line's end are no value; a '=' gives one, even an empty one.
     {"--flow\n", 1, "--flow", "", "--flow: a value is missing; write --flow NAME; see --help"},
-    {"--flow \n", 1, "--flow", "", "--flow \"\": unknown flow"},
+    {"--flow \n", 1, "--flow", "", "--flow: a value is missing; write --flow NAME; see --help"},
+    {"--flow \t \t\n", 1, "--flow", "", "--flow: a value is missing"},
+    {"--flow=\n", 1, "--flow", "", "--flow \"\": unknown flow"},
+    {"--flow swirl x \n", 1, "--flow", "swirl x", "--flow \"swirl x\": unknown flow"},
     {"--field=\n", 1, "--field", "", "--field \"\": an empty path"},
-    {"--field \r\n", 1, "--field", "", "--field \"\": an empty path"},
+    {"--field \r\n", 1, "--field", "", "--field: a value is missing; write --field FILE"},
+    // A value in $'...' that is not that form whole.
+    {"--field $'a\\qb'\n", 1, "--field", "$'a\\qb'",
+     "--field \"$'a\\qb'\": an escape other than those it knows; write $'...' with the escapes "
+     "\\n, \\t, \\r, \\\\, \\' and \\xHH; see --help"},
+    {"--field $'abc\n", 1, "--field", "$'abc", "--field \"$'abc\": no closing quote"},
+    {"--field $'\n", 1, "--field", "$'", "--field \"$'\": no closing quote"},
+    {"--field=$'a' \n", 1, "--field", "$'a' ", "--field \"$'a' \": no closing quote"},
+    {"--field $'a'b'\n", 1, "--field", "$'a'b'", "--field \"$'a'b'\": a quote before the end"},
+    {"--field $'a\\'\n", 1, "--field", "$'a\\'", "--field \"$'a\\'\": an escape other than"},
+    {"--field $'a\\x4'\n", 1, "--field", "$'a\\x4'", "--field \"$'a\\x4'\": an escape other"},
+    {"--field $'a\\xg0'\n", 1, "--field", "$'a\\xg0'", "--field \"$'a\\xg0'\": an escape"},
+    {"--field $'a\\x00b'\n", 1, "--field", "$'a\\x00b'",
+     "--field \"$'a\\x00b'\": \\x00, a NUL byte, which no path holds"},
+    {"--field $''\n", 1, "--field", "", "--field \"\": an empty path"},
+    {"--flow $'side\\nways'\n", 1, "--flow", "side\nways", "--flow \"side\\nways\": unknown flow"},
     // An option that takes no value, given one; a '=' gives a value even when nothing follows.
     {"--pause now\n", 1, "--pause", "now", "--pause \"now\": takes no value"},
     {"--resume=\n", 1, "--resume", "", "--resume \"\": takes no value"},
-    {"--pause= \n", 1, "--pause", " ", "--pause \" \": takes no value"},
+    {"--pause= \n", 1, "--pause", "", "--pause \"\": takes no value"},
+    {"--pause =\n", 1, "--pause", "=", "--pause \"=\": takes no value"},
     {"--paused x\n", 1, "--paused", "x", "--paused \"x\": takes no value"},
     // Options that do not belong in a session file, with their values or without.
     {"--flow swirl\n--batch\n", 2, "--batch", "",
@@ -398,6 +439,9 @@ TEST(SessionFile, FilesRefusedWhole) {
       {"a missing file", (folder.Path() / "missing.session").string(), "cannot be"},
       {"a file in a missing folder", (folder.Path() / "no" / "such.session").string(), "cannot be"},
       {"a folder", (folder.Path() / "a folder").string(), "a folder; give a session file"},
+      // Refused before it is opened, as a field file is: a named pipe would wait for a writer
+      // (session_cli_test.sh plays one), a device may never end.
+      {"a device", "/dev/null", "cannot be read (a character device, not a regular file)"},
       {"a NUL byte in a comment", folder.Write("nul.session", std::string("# a\0b\n", 6)),
        "not a text file; a session file holds one option a line"},
       {"a NUL byte at the end", folder.Write("nul-end.session", std::string("--pause\n\0", 9)),
@@ -453,6 +497,90 @@ TEST(SessionFile, FilesNotInUtf8AreRefused) {
     const std::string path = folder.Write("cut.session", "--field a" + std::string(end));
     EXPECT_NE(Refused({"--play", path}).message.find("not a text file"), std::string::npos);
   }
+}
+
+// A field file's fault has the session file's place in front when a session file gave it, and
+// names a line of the field file as that file's.
+TEST(SessionFile, FieldFaultsNameTheSessionLineAndTheFieldFilesLine) {
+  ScratchFolder folder;
+  // 151 lines of 151 zeros, then the same with a letter on line 150.
+  std::string good;
+  std::string line = "0";
+  for (int c = 1; c < 151; ++c) line.append(",0");
+  for (int row = 0; row < 151; ++row) good.append(line).append("\n");
+  std::string bad = good;
+  bad[149 * (line.size() + 1)] = 'x';
+  folder.Write("sub/good.csv", good);
+  folder.Write("sub/bad.csv", bad);
+  folder.Write("sub/m.session", "# two fields\n--field nothere.csv\n");
+  folder.Write("sub/b.session", "--field good.csv\n\n--field   bad.csv\n");
+  folder.Write("sub/g.session", "--field good.csv\n");
+  const InFolderNow inFolder(folder.Path());
+  const struct {
+    Args args;
+    std::string message;
+  } cases[] = {
+      {{"--play", "sub/m.session"},
+       "sub/m.session: line 2: --field \"sub/nothere.csv\": cannot be read (No such file or "
+       "directory)"},
+      {{"--field", "sub/good.csv", "--play", "sub/g.session", "--play", "sub/b.session"},
+       "sub/b.session: line 3: --field \"sub/bad.csv\": in that file, line 150, value 1: \"x\" is "
+       "not a number"},
+      {{"--play", "sub/g.session", "--field", "sub/bad.csv"},
+       "--field \"sub/bad.csv\": in that file, line 150, value 1: \"x\" is not a number"},
+      {{"--field=sub/nothere.csv"},
+       "--field \"sub/nothere.csv\": cannot be read (No such file or directory)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    const ParsedArgs parsed = Accepted(c.args);
+    ScenarioFields fields;
+    EXPECT_EQ(LoadScenarioFields(parsed, fields).value_or("read"), c.message);
+  }
+  ScenarioFields fields;
+  EXPECT_EQ(
+      LoadScenarioFields(Accepted({"--play", "sub/g.session", "--field", "sub/good.csv"}), fields),
+      std::nullopt);
+  EXPECT_EQ(fields.fields.size(), 2u);
+}
+
+// A recording writes every --field path so that --play reads it back as it was: with a line
+// break, a tab, blanks at its ends, quotes, backslashes, a leading "--" or "$'".
+TEST(SessionFile, ARecordingWritesEveryFieldPathSoThatPlayReadsItBack) {
+  ScratchFolder folder;
+  const std::string names[] = {
+      "plain.csv",       "my field.csv", "new\nline.csv",   "tab\there.csv",
+      " lead.csv",       "trail.csv ",   "\tboth\t",        "it's \"q\".csv",
+      "back\\slash.csv", "--odd.csv",    "--odd\nnl",       "$'dollar'",
+      "a$'b'",           "cr\rlf\n.csv", "\x1B[2J\x7F.csv", "sub/in\nsub.csv",
+  };
+  const std::string path = (folder.Path() / "rec.session").string();
+  SessionRecorder recorder;
+  ASSERT_EQ(recorder.Open(path, false), std::nullopt);
+  std::vector<ScenarioAction> want;
+  int step = 0;
+  for (const std::string& name : names) {
+    const std::string field = (folder.Path() / name).string();
+    ASSERT_EQ(recorder.Write(step, LoadField{field}), std::nullopt) << name;
+    want.emplace_back(std::in_place_type<AtStep>, AtStep{step});
+    want.emplace_back(std::in_place_type<LoadField>, LoadField{field});
+    ++step;
+  }
+  want.erase(want.begin());  // no --at 0 before the first action
+  ASSERT_EQ(recorder.End(step), std::nullopt);
+  want.emplace_back(std::in_place_type<AtStep>, AtStep{step});
+  EXPECT_EQ(Accepted({"--play", path}).scenario.actions, want);
+
+  // A recording named by its bare name writes a field file's path from its own folder too.
+  const InFolderNow inFolder(folder.Path());
+  SessionRecorder bare;
+  ASSERT_EQ(bare.Open("bare.session", false), std::nullopt);
+  ASSERT_EQ(bare.Write(0, LoadField{"./sub/f.csv"}), std::nullopt);
+  ASSERT_EQ(bare.End(1), std::nullopt);
+  std::ifstream in(folder.Path() / "bare.session");
+  std::string line;
+  for (int k = 0; k < 3; ++k) std::getline(in, line);
+  EXPECT_EQ(line, "--field sub/f.csv");
 }
 
 TEST(SessionFile, PlayNeedsAPath) {
