@@ -169,22 +169,22 @@ int RunBatch(const ParsedArgs& args, const ScenarioFields& fields, const std::st
       return BatchWriteFailed;
     }
   }
+  // Held until the run ends, so that no other run writes into the folder or the animation at
+  // the same time, even with --force.
+  TargetLock folderLock, animationLock;
+  if (!options.animation.empty() && !animationLock.Hold(options.animation, TargetKind::File)) {
+    Say(QStringLiteral("%1: %2").arg(animationNamed,
+                                     QString::fromStdString(TargetBusy(TargetKind::File))));
+    return BatchWriteFailed;
+  }
   if (::mkdir(folderPath.c_str(), 0777) != 0 && errno != EEXIST) {
     Say(QStringLiteral("%1: could not make the folder: %2")
             .arg(folderNamed, QString::fromLocal8Bit(std::strerror(errno))));
     return BatchWriteFailed;
   }
-  // Held until the run ends, so that no other run writes into the folder or the animation at
-  // the same time, even with --force.
-  TargetLock folderLock, animationLock;
   if (!folderLock.Hold(folderPath, TargetKind::Folder)) {
     Say(QStringLiteral("%1: %2").arg(folderNamed,
                                      QString::fromStdString(TargetBusy(TargetKind::Folder))));
-    return BatchWriteFailed;
-  }
-  if (!options.animation.empty() && !animationLock.Hold(options.animation, TargetKind::File)) {
-    Say(QStringLiteral("%1: %2").arg(animationNamed,
-                                     QString::fromStdString(TargetBusy(TargetKind::File))));
     return BatchWriteFailed;
   }
   // With --animation alone, the run writes the animation and its record only; with --output
