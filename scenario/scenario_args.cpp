@@ -394,7 +394,9 @@ constexpr Option kOptions[] = {
       false},
      ReadEvery},
     {{"--output", "DIR", BatchOnly, BatchGroup,
-      "Batch only: the folder for the outputs (default: the current one).", false},
+      "Batch only: the folder for the outputs (default: the current one), made if it is "
+      "missing in a folder that exists.",
+      false},
      ReadOutput},
     {{"--force", "", Any, BatchGroup,
       "Replace files: a batch run's outputs of the same names, after removing the files of "
