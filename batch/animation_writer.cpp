@@ -127,6 +127,11 @@ void AnimationWriter::Run() {
 }
 
 QString AnimationWriter::Finish() {
+  if (QString failed = Complete(); !failed.isEmpty()) return failed;
+  return Publish();
+}
+
+QString AnimationWriter::Complete() {
   if (!started_ || done_) return failure_;
   {
     std::unique_lock lock(mutex_);
@@ -141,9 +146,8 @@ QString AnimationWriter::Finish() {
     if (!ended.empty()) failure = Ended(ended, ffmpeg_.LastErrorLine());
   }
   if (failure.isEmpty()) {
-    const QByteArray target = QFile::encodeName(QFileInfo(settings_.target).absoluteFilePath());
-    if (::rename(temporary_.constData(), target.constData()) == 0) return {};
-    failure = SystemReason(errno);
+    completed_ = true;
+    return {};
   }
   ffmpeg_.Kill();
   ::unlink(temporary_.constData());
@@ -151,7 +155,23 @@ QString AnimationWriter::Finish() {
   return failure;
 }
 
+QString AnimationWriter::Publish() {
+  if (!completed_) return failure_.isEmpty() ? QStringLiteral("not finished") : failure_;
+  completed_ = false;
+  const QByteArray target = QFile::encodeName(QFileInfo(settings_.target).absoluteFilePath());
+  if (::rename(temporary_.constData(), target.constData()) == 0) return {};
+  failure_ = SystemReason(errno);
+  ::unlink(temporary_.constData());
+  return failure_;
+}
+
 void AnimationWriter::Abandon() {
+  if (completed_) {
+    // Finished, but not to be published.
+    completed_ = false;
+    ::unlink(temporary_.constData());
+    return;
+  }
   if (!started_ || done_) return;
   {
     std::unique_lock lock(mutex_);
@@ -186,13 +206,6 @@ QString StartAnimation(const BatchOptions& options, QSize picture,
   const QString target = QString::fromStdString(options.animation);
   const std::optional<AnimationFormat> format = AnimationFormatOf(options.animation);
   if (!format) return QStringLiteral("--animation \"%1\": not a known format").arg(target);
-  const QString folder = QFileInfo(target).absolutePath();
-  std::error_code made;
-  std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), made);
-  if (made)
-    return QStringLiteral("--animation %1: could not make the folder: %2")
-        .arg(QString::fromStdString(QuotedValue(options.animation)),
-             QString::fromLocal8Bit(made.message()));
   AnimationSettings settings;
   settings.target = target;
   settings.format = *format;

@@ -54,8 +54,16 @@ class AnimationWriter {
 
   // Ends the frames, so that ffmpeg finishes the file, waits for it and, when it exited with
   // status 0, renames the file to the target. An empty result means written; otherwise why not,
-  // and nothing is left.
+  // and nothing is left. The same as Complete, then Publish.
   QString Finish();
+
+  // Ends the frames and waits for ffmpeg to finish the file, still under its temporary name. An
+  // empty result means finished, ready for Publish; otherwise why not, and nothing is left.
+  QString Complete();
+
+  // Renames the finished file to the target. An empty result means done; otherwise why not, and
+  // nothing is left.
+  QString Publish();
 
   // Stops ffmpeg at once and removes its file: for a run that failed.
   void Abandon();
@@ -80,6 +88,7 @@ class AnimationWriter {
   std::string ended_;  // how ffmpeg ended, once it has: "" for exit status 0
   bool started_ = false;
   bool done_ = false;
+  bool completed_ = false;  // ffmpeg finished the file with status 0; it waits for Publish
   std::thread thread_;
 };
 
@@ -87,8 +96,8 @@ class AnimationWriter {
 // empty string.
 QString AnimationReplaced(const BatchOptions& options);
 
-// For a run of `options` with --animation, of pictures of `picture` size: makes the animation's
-// folder where it is missing and starts the animation in `writer`. An empty result means
+// For a run of `options` with --animation, of pictures of `picture` size: starts the animation
+// in `writer`, in the folder it names, which is there (see TargetFault). An empty result means
 // started; otherwise the message that says why not.
 QString StartAnimation(const BatchOptions& options, QSize picture,
                        std::unique_ptr<AnimationWriter>& writer);

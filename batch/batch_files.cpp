@@ -5,11 +5,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <cerrno>
 #include <cstring>
 #include <limits>
 #include <optional>
+
+#include "scenario/animation_format.h"
 
 namespace {
 
@@ -30,6 +33,11 @@ OutputNames NamesAt(int step, int steps, int slices) {
 
 bool IsOutputStep(int step, int steps, int every) {
   return step == steps || (every > 0 && step % every == 0);
+}
+
+qint64 OutputCount(int steps, int every) {
+  if (every <= 0) return 1;
+  return steps / every + 1 + (steps % every != 0 ? 1 : 0);
 }
 
 namespace {
@@ -81,8 +89,17 @@ QString FirstFileReplaced(const QString& folder, int steps, int every, int slice
   return QString();
 }
 
-QString RemoveEarlierRun(const QString& folder, int steps, int every, int slices, bool fieldFiles) {
+// Whether `entry`, a name from an earlier record, is an animation in the record's folder: a
+// name with no folder in it, of a format --animation writes.
+bool IsAnimationHere(const QString& entry) {
+  return !entry.isEmpty() && !entry.contains(QLatin1Char('/')) &&
+         !entry.startsWith(QLatin1Char('.')) && AnimationFormatOf(entry.toStdString()).has_value();
+}
+
+QString RemoveEarlierRun(const QString& folder, int steps, int every, int slices, bool fieldFiles,
+                         const QString& animation) {
   const QDir dir(folder);
+  const QString written = animation.isEmpty() ? QString() : QFileInfo(animation).absoluteFilePath();
   // The record's lines after its comment and header: step, time, then the files' names.
   QFile record(dir.filePath(QLatin1String(RunRecordName)));
   if (record.open(QIODevice::ReadOnly)) {
@@ -92,6 +109,11 @@ QString RemoveEarlierRun(const QString& folder, int steps, int every, int slices
       const QList<QByteArray> cells = line.split(',');
       for (qsizetype k = 2; k < cells.size(); ++k) {
         const QString entry = QString::fromUtf8(cells[k]);
+        if (IsAnimationHere(entry)) {
+          if (QFileInfo(dir.filePath(entry)).absoluteFilePath() == written) continue;
+          if (QString failed = RemoveFile(dir, entry); !failed.isEmpty()) return failed;
+          continue;
+        }
         const std::optional<OutputName> name = ReadOutputName(entry);
         if (!name || (fieldFiles && RunWrites(*name, steps, every, slices))) continue;
         if (QString failed = RemoveFile(dir, entry); !failed.isEmpty()) return failed;
@@ -107,7 +129,9 @@ QString RemoveEarlierRun(const QString& folder, int steps, int every, int slices
   for (const QString& entry : hidden) {
     const QRegularExpressionMatch m = leftover.match(entry);
     if (!m.hasMatch()) continue;
-    if (m.captured(1) != QLatin1String(RunRecordName) && !ReadOutputName(m.captured(1))) continue;
+    if (m.captured(1) != QLatin1String(RunRecordName) && !ReadOutputName(m.captured(1)) &&
+        !IsAnimationHere(m.captured(1)))
+      continue;
     bool ok = false;
     const qlonglong process = m.captured(2).toLongLong(&ok);
     if (!ok || process <= 0 || process > std::numeric_limits<pid_t>::max()) continue;

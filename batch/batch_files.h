@@ -21,6 +21,9 @@ inline const char* const RunRecordName = "run.csv";
 // ... and at `steps` when every > 0, else at `steps` alone.
 bool IsOutputStep(int step, int steps, int every);
 
+// How many outputs a run of `steps` steps writes, outputs as `every` says.
+qint64 OutputCount(int steps, int every);
+
 // The first file in `folder` that a run of `steps` steps, outputs as `every` says and `slices`
 // slices, would replace (the run record included), or an empty string. Without `fieldFiles` the
 // run writes its record alone there.
@@ -34,6 +37,8 @@ QString FirstFileReplaced(const QString& folder, int steps, int every, int slice
 // says; without an earlier record no output file is touched. Returns the first file that could
 // not be removed with the system's reason ("\"out/field-5.csv\": Permission denied"), or an
 // empty string. Without `fieldFiles` the run writes no output file of its own there but the
-// record, so every output file the earlier record lists is removed.
+// record, so every output file the earlier record lists is removed. An animation the earlier
+// record names without a folder (one of .mp4, .webm, .gif or .mkv that run wrote into this
+// folder) is removed too, unless it is `animation`, the one this run writes.
 QString RemoveEarlierRun(const QString& folder, int steps, int every, int slices,
-                         bool fieldFiles = true);
+                         bool fieldFiles = true, const QString& animation = QString());

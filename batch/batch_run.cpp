@@ -1,14 +1,16 @@
 #include "batch/batch_run.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
+#include <cstring>
+#include <string>
 #include <type_traits>
 
 #include "batch/animation_writer.h"
@@ -16,6 +18,7 @@
 #include "batch/output_writer.h"
 #include "scenario/field_csv.h"
 #include "scenario/overflow_advice.h"
+#include "scenario/run_target.h"
 #include "slices/slice_text.h"
 
 namespace {
@@ -46,10 +49,12 @@ class StopSignals {
   std::array<struct sigaction, 3> old_{};
 };
 
-// One self-updating line on a terminal: steps done, steps per second and time left.
+// One self-updating line on a terminal: steps done, steps per second, time left, and the
+// outputs written of those the run writes, with the room the largest takes.
 class Progress {
  public:
-  Progress(int steps, bool shown) : steps_(steps), shown_(shown) {}
+  Progress(int steps, qint64 outputs, const OutputWriter& writer, bool shown)
+      : steps_(steps), outputs_(outputs), writer_(writer), shown_(shown) {}
   void At(int step) {
     if (!shown_ || (step % 64 != 0 && step != steps_)) return;
     const auto now = std::chrono::steady_clock::now();
@@ -58,7 +63,12 @@ class Progress {
     const double seconds = std::chrono::duration<double>(now - start_).count();
     const double rate = seconds > 0 ? step / seconds : 0.0;
     const double left = rate > 0 ? (steps_ - step) / rate : 0.0;
-    std::fprintf(stderr, "\rstep %d of %d, %.0f steps/s, %.0f s left   ", step, steps_, rate, left);
+    const qint64 size = writer_.OutputSize();
+    std::fprintf(
+        stderr, "\rstep %d of %d, %.0f steps/s, %.0f s left, output %lld of %lld%s   ", step,
+        steps_, rate, left, static_cast<long long>(writer_.Written()),
+        static_cast<long long>(outputs_),
+        size > 0 ? (" (" + std::to_string((size + 500) / 1000) + " KB each)").c_str() : "");
     std::fflush(stderr);
     drawn_ = true;
   }
@@ -69,6 +79,8 @@ class Progress {
 
  private:
   int steps_;
+  qint64 outputs_;
+  const OutputWriter& writer_;
   bool shown_;
   bool drawn_ = false;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
@@ -81,14 +93,14 @@ void Say(const QString& text) {
 
 // The first lines of the run record: the command that repeats the run, which numpy and most CSV
 // readers skip as a comment, then the header: the columns of the field files when the run
-// writes them, then those of the animation when it writes one.
+// writes them.
 QByteArray RecordHead(const std::string& commandLine, int slices, const OutputPlan& plan) {
   QByteArray head = QByteArray("# ") + QByteArray::fromStdString(commandLine) + "\nstep,time";
   if (plan.fieldFiles) {
     head += ",field_csv,field_png";
     for (int k = 0; k < slices; ++k) head += ",slice_" + QByteArray::number(k) + "_csv";
   }
-  if (plan.animation) head += ",animation,frame";
+  // The animation's columns come once the animation is whole (see OutputWriter).
   return head + '\n';
 }
 
@@ -136,13 +148,43 @@ int RunBatch(const ParsedArgs& args, const ScenarioFields& fields, const std::st
   const int slices = SlotsUsed(args.scenario);
   const QString folder =
       options.output.empty() ? QStringLiteral(".") : QString::fromStdString(options.output);
+  // The output folder as a message names it: the option and its value, or the current folder.
+  const QString folderNamed =
+      options.output.empty()
+          ? QStringLiteral("the current folder")
+          : QStringLiteral("--output %1").arg(QString::fromStdString(QuotedValue(options.output)));
+  const QString animationNamed =
+      QStringLiteral("--animation %1").arg(QString::fromStdString(QuotedValue(options.animation)));
 
-  std::error_code made;
-  std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), made);
-  if (made) {
-    Say(QStringLiteral("--output %1: could not make the folder: %2")
-            .arg(QString::fromStdString(QuotedValue(folder.toStdString())),
-                 QString::fromLocal8Bit(made.message())));
+  // Every target is checked before anything is made, replaced or removed: a target that is a
+  // folder (or, for --output, not one), or whose folder is missing or cannot be written.
+  const std::string folderPath = QFile::encodeName(folder).toStdString();
+  if (const auto fault = TargetFault(folderPath, TargetKind::Folder)) {
+    Say(QStringLiteral("%1: %2").arg(folderNamed, QString::fromStdString(*fault)));
+    return BatchWriteFailed;
+  }
+  if (!options.animation.empty()) {
+    if (const auto fault = TargetFault(options.animation, TargetKind::File)) {
+      Say(QStringLiteral("%1: %2").arg(animationNamed, QString::fromStdString(*fault)));
+      return BatchWriteFailed;
+    }
+  }
+  // Held until the run ends, so that no other run writes into the folder or the animation at
+  // the same time, even with --force.
+  TargetLock folderLock, animationLock;
+  if (!options.animation.empty() && !animationLock.Hold(options.animation, TargetKind::File)) {
+    Say(QStringLiteral("%1: %2").arg(animationNamed,
+                                     QString::fromStdString(TargetBusy(TargetKind::File))));
+    return BatchWriteFailed;
+  }
+  if (::mkdir(folderPath.c_str(), 0777) != 0 && errno != EEXIST) {
+    Say(QStringLiteral("%1: could not make the folder: %2")
+            .arg(folderNamed, QString::fromLocal8Bit(std::strerror(errno))));
+    return BatchWriteFailed;
+  }
+  if (!folderLock.Hold(folderPath, TargetKind::Folder)) {
+    Say(QStringLiteral("%1: %2").arg(folderNamed,
+                                     QString::fromStdString(TargetBusy(TargetKind::Folder))));
     return BatchWriteFailed;
   }
   // With --animation alone, the run writes the animation and its record only; with --output
@@ -150,6 +192,7 @@ int RunBatch(const ParsedArgs& args, const ScenarioFields& fields, const std::st
   OutputPlan plan;
   plan.fieldFiles = options.animation.empty() || !options.output.empty();
   plan.pictureScale = options.scale > 0 ? options.scale : kDefaultPictureScale;
+  plan.outputs = OutputCount(options.steps, options.every);
   if (!options.force) {
     const QString replaced =
         FirstFileReplaced(folder, options.steps, options.every, slices, plan.fieldFiles);
@@ -164,7 +207,8 @@ int RunBatch(const ParsedArgs& args, const ScenarioFields& fields, const std::st
       return BatchWriteFailed;
     }
   } else if (const QString failed =
-                 RemoveEarlierRun(folder, options.steps, options.every, slices, plan.fieldFiles);
+                 RemoveEarlierRun(folder, options.steps, options.every, slices, plan.fieldFiles,
+                                  QString::fromStdString(options.animation));
              !failed.isEmpty()) {
     Say(QStringLiteral("could not remove the earlier run's file %1").arg(failed));
     return BatchWriteFailed;
@@ -181,8 +225,18 @@ int RunBatch(const ParsedArgs& args, const ScenarioFields& fields, const std::st
 
   StopSignals stopOnSignal;
   const QByteArray head = RecordHead(commandLine, slices, plan);
+  const qint64 outputs = plan.outputs;
   OutputWriter writer(folder, options.steps, slices, run, head, std::move(plan));
-  Progress progress(options.steps, !options.quiet && isatty(STDERR_FILENO) != 0);
+  Progress progress(options.steps, outputs, writer, !options.quiet && isatty(STDERR_FILENO) != 0);
+  if (!options.quiet && isatty(STDERR_FILENO) != 0)
+    Say(QStringLiteral("%1 %2 to write into \"%3\"%4")
+            .arg(outputs)
+            .arg(outputs == 1 ? QStringLiteral("output") : QStringLiteral("outputs"))
+            .arg(folder)
+            .arg(options.every > 0 ? QStringLiteral(", at step 0, every %1 steps and at step %2")
+                                         .arg(options.every)
+                                         .arg(options.steps)
+                                   : QStringLiteral(", at step %1").arg(options.steps)));
   // The outputs of the present state after `step` steps, unless an output step has written
   // them already.
   auto output = [&](int step) {
@@ -192,6 +246,11 @@ int RunBatch(const ParsedArgs& args, const ScenarioFields& fields, const std::st
   int status = output(0) ? BatchDone : BatchWriteFailed;
   int done = 0;
   while (status == BatchDone && done < options.steps) {
+    // A file that could not be written, or no room for the rest, stops the run at once.
+    if (writer.Failed()) {
+      status = BatchWriteFailed;
+      break;
+    }
     if (stopSignal != 0) {
       // A stopped run keeps its last state, from which --field can go on.
       status = BatchInterrupted + stopSignal;

@@ -1,7 +1,15 @@
 #include "batch/output_writer.h"
 
+#include <sys/statvfs.h>
+#include <unistd.h>
+
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "batch/batch_files.h"
 #include "batch/field_picture.h"
@@ -16,9 +24,17 @@ constexpr std::size_t kQueued = 4;
 
 OutputWriter::OutputWriter(QString folder, int steps, int sliceSlots, const ScenarioRun& run,
                            QByteArray recordHead, OutputPlan plan)
-    : folder_(std::move(folder)), steps_(steps), slices_(sliceSlots), plan_(std::move(plan)) {
+    : folder_(std::move(folder)),
+      steps_(steps),
+      slices_(sliceSlots),
+      recordHead_(std::move(recordHead)),
+      plan_(std::move(plan)) {
   const QString name = QLatin1String(RunRecordName);
-  Put(name, record_.Start(QDir(folder_).filePath(name), recordHead.constData(), recordHead.size()));
+  Put(name,
+      record_.Start(QDir(folder_).filePath(name), recordHead_.constData(), recordHead_.size()));
+  struct statvfs room{};
+  if (::statvfs(QFile::encodeName(folder_).constData(), &room) == 0 && room.f_frsize > 0)
+    block_ = static_cast<qint64>(room.f_frsize);
   frame_.state = std::make_unique<FieldState>(*run.state);
   frame_.scheme = run.scheme;
   frame_.slices = run.slices;
@@ -62,11 +78,98 @@ QString OutputWriter::Finish() {
   if (std::unique_ptr<AnimationWriter> animation = std::move(plan_.animation)) {
     if (failed_)
       animation->Abandon();
-    else if (const QString failed = animation->Finish(); !failed.isEmpty())
-      Fail(QStringLiteral("could not write \"%1\": %2").arg(animation->Target(), failed));
+    else
+      PublishAnimation(*animation);
   }
   std::unique_lock lock(mutex_);
   return failure_;
+}
+
+bool OutputWriter::Failed() {
+  std::unique_lock lock(mutex_);
+  return failed_;
+}
+
+// The record names the animation only once the animation is whole under its name: the record
+// with the animation's columns is written beside it first, then the animation takes its name,
+// then the record. Whatever fails, the record names no animation that is not there.
+void OutputWriter::PublishAnimation(AnimationWriter& animation) {
+  const auto failed = [&](const QString& why) {
+    Fail(QStringLiteral("could not write \"%1\": %2").arg(animation.Target(), why));
+  };
+  if (const QString why = animation.Complete(); !why.isEmpty()) return failed(why);
+  const QString path = QDir(folder_).filePath(QLatin1String(RunRecordName));
+  QFile file(path);
+  QByteArray record;
+  if (file.open(QIODevice::ReadOnly)) record = file.readAll();
+  if (!record.startsWith(recordHead_)) {
+    animation.Abandon();
+    Put(QLatin1String(RunRecordName), QStringLiteral("it changed while the run wrote it"));
+    return;
+  }
+  QByteArray named = recordHead_.chopped(1) + ",animation,frame\n";
+  int frame = 0;
+  for (qsizetype at = recordHead_.size(); at < record.size();) {
+    const qsizetype end = record.indexOf('\n', at);
+    if (end < 0) break;
+    named += record.mid(at, end - at) + ',' + plan_.animationCell + ',' +
+             QByteArray::number(frame++) + '\n';
+    at = end + 1;
+  }
+  QByteArray temporary;
+  if (const QString why = WriteTemporaryBeside(path, named.constData(), named.size(), temporary);
+      !why.isEmpty()) {
+    animation.Abandon();
+    Put(QLatin1String(RunRecordName), why);
+    return;
+  }
+  if (const QString why = animation.Publish(); !why.isEmpty()) {
+    ::unlink(temporary.constData());
+    return failed(why);
+  }
+  if (::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) {
+    const int error = errno;
+    ::unlink(temporary.constData());
+    // The record cannot name it, so the animation goes: a failed run leaves none.
+    ::unlink(QFile::encodeName(QFileInfo(animation.Target()).absoluteFilePath()).constData());
+    Put(QLatin1String(RunRecordName), QString::fromLocal8Bit(std::strerror(error)));
+  }
+}
+
+namespace {
+
+// A size as a message gives it: "589 MB", "1.2 GB", "400 bytes".
+QString SizeText(double bytes) {
+  if (bytes < 1000) return QStringLiteral("%1 bytes").arg(static_cast<qint64>(bytes));
+  const char* const units[] = {"KB", "MB", "GB", "TB", "PB", "EB"};
+  int unit = 0;
+  bytes /= 1000;
+  while (bytes >= 999.5 && unit < 5) {
+    bytes /= 1000;
+    ++unit;
+  }
+  return QStringLiteral("%1 %2").arg(QString::number(bytes, 'g', 3), QLatin1String(units[unit]));
+}
+
+}  // namespace
+
+bool OutputWriter::CheckRoom(int step) {
+  const qint64 left = plan_.outputs - written_;
+  if (plan_.outputs <= 0 || left <= 0) return true;
+  struct statvfs room{};
+  if (::statvfs(QFile::encodeName(folder_).constData(), &room) != 0) return true;
+  // In doubles: a long run's need may pass what 64 bits hold.
+  const double free = static_cast<double>(room.f_bavail) * static_cast<double>(room.f_frsize);
+  const double needed = static_cast<double>(largest_) * static_cast<double>(left);
+  if (needed <= free) return true;
+  return Fail(QStringLiteral("the output folder \"%1\" has room for %2, but the %3 outputs still "
+                             "to write need about %4, at %5 each; the run stopped after the "
+                             "output of step %6, which is written whole; give a larger --every, "
+                             "or make room")
+                  .arg(folder_, SizeText(free))
+                  .arg(left)
+                  .arg(SizeText(needed), SizeText(static_cast<double>(largest_)))
+                  .arg(step));
 }
 
 // What the writing thread keeps from one output to the next: the field's text, the picture and
@@ -93,17 +196,25 @@ void OutputWriter::Run() {
     }
     changed_.notify_all();
     if (dropped) continue;
-    WriteOne(s, scratch);
+    qint64 size = 0;
+    if (WriteOne(s, scratch, size)) {
+      largest_ = std::max<qint64>(largest_, size);
+      ++written_;
+      CheckRoom(s.step);
+    }
     std::unique_lock lock(mutex_);
     // At most as many as can be in use at once: the queue's and the one being written.
     if (spare_.size() < kQueued + 1) spare_.push_back(std::move(s));
   }
 }
 
-bool OutputWriter::WriteOne(const OutputSnapshot& s, Scratch& scratch) {
+bool OutputWriter::WriteOne(const OutputSnapshot& s, Scratch& scratch, qint64& size) {
   const OutputNames names = NamesAt(s.step, steps_, slices_);
   const QDir folder(folder_);
+  // What each file takes on the disk: its bytes, in whole blocks.
+  const auto taken = [this](qint64 bytes) { return (bytes + block_ - 1) / block_ * block_; };
   auto write = [&](const QString& name, const auto& bytes) {
+    size += taken(static_cast<qint64>(bytes.size()));
     return Put(name, WriteByRename(folder.filePath(name), bytes.data(),
                                    static_cast<qint64>(bytes.size())));
   };
@@ -145,14 +256,14 @@ bool OutputWriter::WriteOne(const OutputSnapshot& s, Scratch& scratch) {
     line += ',' + names.fieldCsv.toUtf8() + ',' + names.fieldPng.toUtf8();
     for (const QString& slice : written) line += ',' + slice.toUtf8();
   }
+  // The frame's line names the animation only once it is whole (see PublishAnimation).
   if (plan_.animation) {
-    const int frame = plan_.animation->Frames();
     if (const QString failed = plan_.animation->Add(scratch.picture); !failed.isEmpty())
       return Fail(
           QStringLiteral("could not write \"%1\": %2").arg(plan_.animation->Target(), failed));
-    line += ',' + plan_.animationCell + ',' + QByteArray::number(frame);
   }
   line += '\n';
+  size += line.size();
   return Put(QLatin1String(RunRecordName), record_.Append(line.constData(), line.size()));
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -38,6 +39,7 @@ struct OutputPlan {
   int pictureScale = 1;                        // the PNG's pixels a cell, across and down
   std::unique_ptr<AnimationWriter> animation;  // started, or none
   QByteArray animationCell;                    // the animation as the record's lines name it
+  qint64 outputs = 0;  // the outputs the run writes in all, for the room check; 0: no check
 };
 
 class OutputWriter {
@@ -46,8 +48,12 @@ class OutputWriter {
   // `sliceSlots` slots in all, as it is now apart from what each output brings. The run record is
   // written at once with `recordHead` alone, and gets a line per output as soon as that output's
   // files are whole: a run that is killed leaves a record of exactly the outputs it wrote. With
-  // an animation in `plan`, each output's picture is its next frame, and the record's line ends
-  // in the animation's name and that frame's number (0 for the first).
+  // an animation in `plan`, each output's picture is its next frame; once the animation is
+  // whole under its name, the record is replaced by one whose lines end in the animation's name
+  // and that frame's number (0 for the first), so that no record names an animation that is not
+  // there. With `plan.outputs`, each output is followed by a look at the file system's room:
+  // when the outputs still to write, at the largest output's size so far, would not fit, the run
+  // fails there, its outputs so far whole.
   OutputWriter(QString folder, int steps, int sliceSlots, const ScenarioRun& run,
                QByteArray recordHead, OutputPlan plan = OutputPlan());
   ~OutputWriter();
@@ -67,10 +73,20 @@ class OutputWriter {
   // empty string.
   QString Finish();
 
+  // Whether a file could not be written, so that the run can stop at once.
+  bool Failed();
+
+  // The outputs written so far, and the room the largest of them takes on the disk (0 before
+  // the first), for the progress line.
+  qint64 Written() const { return written_; }
+  qint64 OutputSize() const { return largest_; }
+
  private:
   struct Scratch;
   void Run();
-  bool WriteOne(const OutputSnapshot& s, Scratch& scratch);
+  bool WriteOne(const OutputSnapshot& s, Scratch& scratch, qint64& size);
+  bool CheckRoom(int step);
+  void PublishAnimation(AnimationWriter& animation);
   bool Put(const QString& name, const QString& failed);
   bool Fail(const QString& message);
 
@@ -79,7 +95,11 @@ class OutputWriter {
   const int slices_;
   ScenarioRun frame_;     // the writing thread's copy of the run, its field set from each output
   AppendingFile record_;  // the head, then a line per output, in step order
+  const QByteArray recordHead_;
   OutputPlan plan_;
+  qint64 block_ = 4096;  // the file system's block: a file takes whole blocks
+  std::atomic<qint64> written_{0};
+  std::atomic<qint64> largest_{0};
 
   std::mutex mutex_;
   std::condition_variable changed_;

@@ -68,16 +68,26 @@ QString MakeTemporaryBeside(const QString& path, QByteArray& temporary) {
   return {};
 }
 
-QString WriteByRename(const QString& path, const char* bytes, qint64 size) {
-  const QByteArray target = QFile::encodeName(path);
-  QByteArray temporary;
-  const int fd = OpenTemporary(target, temporary);
+QString WriteTemporaryBeside(const QString& path, const char* bytes, qint64 size,
+                             QByteArray& temporary) {
+  const int fd = OpenTemporary(QFile::encodeName(path), temporary);
   if (fd < 0) return SystemReason(errno);
   int error = WriteAll(fd, bytes, size);
   // close reports what a delayed write could not do, such as a full disk on some file systems.
   if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && ::rename(temporary.constData(), target.constData()) != 0) error = errno;
   if (error != 0) {
+    ::unlink(temporary.constData());
+    return SystemReason(error);
+  }
+  return {};
+}
+
+QString WriteByRename(const QString& path, const char* bytes, qint64 size) {
+  QByteArray temporary;
+  if (QString failed = WriteTemporaryBeside(path, bytes, size, temporary); !failed.isEmpty())
+    return failed;
+  if (::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) {
+    const int error = errno;
     ::unlink(temporary.constData());
     return SystemReason(error);
   }

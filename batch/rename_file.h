@@ -18,6 +18,13 @@ QString WriteByRename(const QString& path, const char* bytes, qint64 size);
 // the system's reason it was not.
 QString MakeTemporaryBeside(const QString& path, QByteArray& temporary);
 
+// Writes `size` bytes to a new temporary file beside `path`, named as WriteByRename names its
+// own, for a caller that renames it over `path` later, once something else is in place. Sets
+// `temporary` to its path; an empty result means written, otherwise the system's reason it was
+// not, and nothing is left.
+QString WriteTemporaryBeside(const QString& path, const char* bytes, qint64 size,
+                             QByteArray& temporary);
+
 // A file that grows by whole records, such as the run record: each Append adds its bytes at the
 // end in one write, so a run that is killed leaves the records appended so far. A write that
 // fails part-way is cut back off, so the file never ends in part of a record.

@@ -437,11 +437,14 @@ constexpr Option kOptions[] = {
      ReadSteps},
     {{"--every", "K", BatchOnly, BatchGroup,
       "Batch only: write outputs at step 0, every K steps and at step N (by default only at "
-      "step N).",
+      "step N). An animation's frames are these outputs: K = N / 250 gives about 10 s at 25 "
+      "frames a second.",
       false},
      ReadEvery},
     {{"--output", "DIR", BatchOnly, BatchGroup,
-      "Batch only: the folder for the outputs (default: the current one).", false},
+      "Batch only: the folder for the outputs (default: the current one), made if it is "
+      "missing in a folder that exists.",
+      false},
      ReadOutput},
     {{"--force", "", Any, BatchGroup,
       "Replace files: a batch run's outputs of the same names, after removing the files of "
@@ -452,8 +455,9 @@ constexpr Option kOptions[] = {
     {{"--animation", "FILE", BatchOnly, BatchGroup,
       "Batch only: write the pictures of the output steps as an animation, one frame each, "
       "through ffmpeg; the format by the extension: .mp4 (H.264), .webm (VP9), .gif or .mkv "
-      "(FFV1, lossless). Alone it writes the animation and run.csv only; with --output the "
-      "field, picture and slice files too.",
+      "(FFV1, lossless). Needs --every K, the steps from one frame to the next. Alone it "
+      "writes the animation and run.csv only; with --output the field, picture and slice files "
+      "too.",
       false},
      ReadAnimation},
     {{"--fps", "F", BatchOnly, BatchGroup,
@@ -696,6 +700,16 @@ std::variant<ParsedArgs, UsageError> ParseScenarioArgs(const std::vector<std::st
                    "the number of steps is missing; the session has no --at after step 0, so "
                    "give --steps N");
     scan.parsed.batch.steps = scan.lastAt;
+  }
+  // Without --every only the last step is an output, so the animation would be one frame.
+  if (scan.animation_given && !scan.every_given && scan.parsed.other.empty()) {
+    const int steps = scan.parsed.batch.steps;
+    return Fault("--animation", scan.parsed.batch.animation,
+                 "needs --every K, the steps from one frame to the next (without it the only "
+                 "frame is the last step's); for about 10 s at 25 frames a second take the run's "
+                 "steps / 250: --every " +
+                     std::to_string(std::max(1, steps / 250)) + " for these " +
+                     std::to_string(steps) + " steps");
   }
   if (scan.parsed.batch.force && !scan.batch && !scan.record_given)
     return Fault("--force", std::nullopt, "nothing to replace; give it with --batch or --record");

@@ -9,6 +9,8 @@
 
 #include "scenario/append_whole.h"
 
+#include "scenario/run_target.h"
+
 namespace {
 
 std::string Reason(int error) {
@@ -32,11 +34,25 @@ SessionRecorder::~SessionRecorder() {
 
 std::optional<std::string> SessionRecorder::Open(const std::string& path, bool replace) {
   Close();
-  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (replace ? O_TRUNC : O_EXCL);
+  if (auto fault = TargetFault(path, TargetKind::File)) return fault;
+  // Emptied only once it is held: a recording another window is writing is left alone.
+  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (replace ? 0 : O_EXCL);
   fd_ = ::open(path.c_str(), flags, 0666);
   if (fd_ < 0) {
-    if (errno == EEXIST) return "exists; give --force to replace it, or choose another file";
-    return Reason(errno);
+    const int error = errno;
+    if (error == EEXIST && TargetLock::HeldByAnother(path)) return TargetBusy(TargetKind::File);
+    if (error == EEXIST) return "exists; give --force to replace it, or choose another file";
+    return Reason(error);
+  }
+  // The lock is the open file's, for as long as the recording is written.
+  if (!TargetLock::HoldOpenFile(fd_)) {
+    Close();
+    return TargetBusy(TargetKind::File);
+  }
+  if (replace && ::ftruncate(fd_, 0) != 0) {
+    const int error = errno;
+    Close();
+    return Reason(error);
   }
   path_ = path;
   std::error_code ec;

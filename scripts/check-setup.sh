@@ -22,7 +22,7 @@ cache=$build_dir/CMakeCache.txt
 # The programs the tests, the packaging test and the benchmarks' self-checks run.
 tools=(
   cmake ctest cpack c++ make gzip clang-format-19
-  Xvfb xdotool xprop xwininfo valgrind python3 ffmpeg ffprobe
+  Xvfb xdotool xprop xwininfo valgrind python3 ffmpeg ffprobe flock setpriv script
   desktop-file-validate appstreamcli lintian dpkg-deb dpkg-shlibdeps file readelf strip
 )
 

@@ -50,31 +50,34 @@ TEST(AnimationOptions, AreReadIntoTheBatchOptionsAndRepeatedByTheRecordsCommand)
     int fps, scale;
     std::string command;
   } cases[] = {
-      {{"--batch", "--steps", "5", "--animation", "a.mp4"},
+      {{"--batch", "--steps", "5", "--every", "5", "--animation", "a.mp4"},
        "a.mp4",
        0,
        0,
-       "advection-diffusion --batch --steps 5 --animation a.mp4"},
-      {{"--fps=30", "--batch", "--steps", "5", "--animation=b.GIF", "--scale", "8"},
+       "advection-diffusion --batch --steps 5 --every 5 --animation a.mp4"},
+      {{"--fps=30", "--batch", "--steps", "5", "--animation=b.GIF", "--scale", "8", "--every=1"},
        "b.GIF",
        30,
        8,
-       "advection-diffusion --batch --steps 5 --animation b.GIF --fps 30 --scale 8"},
-      {{"--batch", "--steps", "5", "--animation=--odd.webm", "--fps", "1", "--force"},
+       "advection-diffusion --batch --steps 5 --every 1 --animation b.GIF --fps 30 --scale 8"},
+      {{"--batch", "--steps", "5", "--every", "2", "--animation=--odd.webm", "--fps", "1",
+        "--force"},
        "--odd.webm",
        1,
        0,
-       "advection-diffusion --batch --steps 5 --animation=--odd.webm --fps 1 --force"},
+       "advection-diffusion --batch --steps 5 --every 2 --animation=--odd.webm --fps 1 --force"},
       {{"--batch", "--steps", "5", "--scale", "1", "--output", "o"},
        "",
        0,
        1,
        "advection-diffusion --batch --steps 5 --output o --scale 1"},
-      {{"--batch", "--steps", "5", "--animation", "x y/c.mkv", "--fps", "120", "--scale", "2"},
+      {{"--batch", "--steps", "5", "--every", "5", "--animation", "x y/c.mkv", "--fps", "120",
+        "--scale", "2"},
        "x y/c.mkv",
        120,
        2,
-       "advection-diffusion --batch --steps 5 --animation 'x y/c.mkv' --fps 120 --scale 2"},
+       "advection-diffusion --batch --steps 5 --every 5 --animation 'x y/c.mkv' --fps 120 --scale "
+       "2"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);

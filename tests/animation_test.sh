@@ -214,9 +214,11 @@ $PATH|--batch --steps 10 --animation a.mp4 --scale 9|--scale "9": out of range; 
 $PATH|--batch --steps 10 --scale 0|--scale "0": out of range; use a whole number from 1 to 8
 $PATH|--batch --steps 10 --fps 30|--fps "30": for an animation only; give --animation FILE too; see --help
 $PATH|--animation a.mp4|--animation: for a batch run only; give --batch too
+$PATH|--batch --steps 10000 --animation a.mp4|--animation "a.mp4": needs --every K, the steps from one frame to the next (without it the only frame is the last step's); for about 10 s at 25 frames a second take the run's steps / 250: --every 40 for these 10000 steps; see --help
+$PATH|--batch --steps 100 --output o --animation a.gif --flow swirl|--animation "a.gif": needs --every K, the steps from one frame to the next (without it the only frame is the last step's); for about 10 s at 25 frames a second take the run's steps / 250: --every 1 for these 100 steps; see --help
 $PATH|--scale 2|--scale: for a batch run only; give --batch too
-$work/nowhere|--batch --steps 10 --animation a.mp4|--animation needs the program ffmpeg, which is not on PATH; install the Debian package ffmpeg
-$work/nowhere|--batch --steps 10 --output o --animation a.gif --flow swirl|install the Debian package ffmpeg
+$work/nowhere|--batch --steps 10 --every 5 --animation a.mp4|--animation needs the program ffmpeg, which is not on PATH; install the Debian package ffmpeg
+$work/nowhere|--batch --steps 10 --every 5 --output o --animation a.gif --flow swirl|install the Debian package ffmpeg
 CASES
 cd .. || exit 1
 # Without --animation, ffmpeg is not needed.
@@ -257,6 +259,8 @@ status=$?
 grep -q '^advection-diffusion: could not write "big.mkv": ffmpeg exited with status [0-9]*: .*File too large' err ||
   fail "a full file system: $(cat err)"
 holds_only full run.csv
+[ "$(sed -n 2p full/run.csv)" = step,time ] && ! grep -q big.mkv <(tail -n +2 full/run.csv) ||
+  fail "a full file system: the record names the animation: $(head -3 full/run.csv)"
 # Another output that cannot be written fails the run, and its animation is dropped too.
 mkdir -p blocked/field-20.csv
 run --batch --steps 40 --every 10 --output blocked --force --animation blocked.mp4 >out 2>err
@@ -266,17 +270,107 @@ status=$?
 [ ! -e blocked.mp4 ] && ! ls -A | grep -q '\.part$' || fail "a failed run left an animation: $(ls -A)"
 echo "ok: a failing encoder or a full file system gives exit status 1, its last line, and no animation"
 
+# --- a failed animation is not in the record ------------------------------------------------------
+# Whatever stops the animation, the record names no file that is not there: its header has no
+# animation column, and every name in it is a file beside it. A target that is a folder is
+# refused before the first step, with no record at all.
+record_names_what_is_there() {
+  [ -e "$1/run.csv" ] || return 0
+  ! sed -n 2p "$1/run.csv" | grep -q animation || fail "$1: the record's header names an animation: $(head -3 "$1/run.csv")"
+  "$python" - "$1" <<'PY' || fail "$1: $(head -4 "$1/run.csv")"
+import csv, os, sys
+folder = sys.argv[1]
+for row in list(csv.reader(open(os.path.join(folder, "run.csv"))))[2:]:
+    for name in row[2:]:
+        if name and not os.path.isfile(os.path.join(folder, name)):
+            sys.exit(f"the record names {name}, which is not there")
+PY
+}
+mkdir lost-fakes
+while IFS='|' read -r name fake limit steps options expect; do
+  dir=lost-$name
+  mkdir -p "$dir" "lost-fakes/$name"
+  [ "$name" = folder ] && mkdir "$dir/movie.mkv"
+  [ -n "$fake" ] && printf '#!/bin/sh\n%s\n' "$fake" >"lost-fakes/$name/ffmpeg" && chmod +x "lost-fakes/$name/ffmpeg"
+  # shellcheck disable=SC2086
+  (cd "$dir" && trap '' XFSZ && ulimit -f "$limit" && exec env -u DISPLAY -u QT_QPA_PLATFORM \
+    PATH="$work/lost-fakes/$name:$PATH" "$app" --batch --steps "$steps" --every 10 --animation movie.mkv \
+    $options "${scenario[@]}" >../out 2>../err)
+  status=$?
+  [ "$status" -eq 1 ] || fail "$name: exit status $status, expected 1 ($(cat err))"
+  grep -qF -- "advection-diffusion: $expect" err || fail "$name: expected '$expect', got: $(cat err)"
+  [ ! -f "$dir/movie.mkv" ] || fail "$name: an animation is left"
+  record_names_what_is_there "$dir"
+  [ ! -d "$dir/o" ] || record_names_what_is_there "$dir/o"
+  case $name in
+    folder) holds_only "$dir" movie.mkv ;;
+    *) [ -s "$dir/run.csv" ] || [ -s "$dir/o/run.csv" ] || fail "$name: no record" ;;
+  esac
+done <<'CASES'
+folder||unlimited|4000|--force --output o|--animation "movie.mkv": a folder; give a file name
+exit7|cat >/dev/null; echo "fake: out of luck" >&2; exit 7|unlimited|400||could not write "movie.mkv": ffmpeg exited with status 7: fake: out of luck
+exit7-fields|cat >/dev/null; echo "fake: out of luck" >&2; exit 7|unlimited|400|--output o|could not write "movie.mkv": ffmpeg exited with status 7: fake: out of luck
+full||300|4000||could not write "movie.mkv": ffmpeg exited with status
+CASES
+echo "ok: a failed animation leaves a record that names no missing file"
+
+# --- two runs writing one animation -----------------------------------------------------------------
+# A run holds its animation for as long as it writes: a second run writing the same file stops
+# before its first step, with or without --force. Held by flock(1) on the lock file beside it,
+# then by a real run; once that run is killed, its lock is gone with it.
+mkdir lockanim && cd lockanim || exit 1
+for force in "" --force; do
+  # shellcheck disable=SC2086
+  flock .same.mkv.lock env -u DISPLAY -u QT_QPA_PLATFORM "$app" --batch --steps 10 --every 5 \
+    --animation same.mkv $force >../out 2>../err
+  status=$?
+  [ "$status" -eq 1 ] || fail "a held animation $force: exit status $status ($(cat ../err))"
+  [ "$(cat ../err)" = 'advection-diffusion: --animation "same.mkv": another run is writing to it; wait until that run ends, or choose another file' ] ||
+    fail "a held animation $force: $(cat ../err)"
+  holds_only . .same.mkv.lock
+done
+(exec env -u DISPLAY -u QT_QPA_PLATFORM "$app" --batch --steps 100000000 --every 100 \
+  --animation same.mkv --output first >../out 2>../err) &
+pid=$!
+for _ in $(seq 100); do [ -f first/run.csv ] && [ "$(wc -l <first/run.csv)" -ge 4 ] && break; sleep 0.05; done
+run --batch --steps 10 --every 5 --animation same.mkv --output second --force >../out2 2>../err2
+status=$?
+[ "$status" -eq 1 ] && grep -qF -- '--animation "same.mkv": another run is writing to it' ../err2 ||
+  fail "a second run writing a running one's animation: exit status $status ($(cat ../err2))"
+[ ! -e second ] || fail "the second run made its folder: $(ls -A second)"
+kill -KILL $pid
+wait $pid 2>/dev/null
+run --batch --steps 10 --every 5 --animation same.mkv --output third >../out 2>../err ||
+  fail "after the first run was killed: $(cat ../err)"
+[ "$(probe same.mkv | cut -d, -f1)" = 3 ] || fail "the run after the kill: $(probe same.mkv)"
+cd .. || exit 1
+echo "ok: a second run writing an animation another run writes stops before its first step, and a killed run's lock goes with it"
+
+# --- --force and an earlier run's animation -------------------------------------------------------
+# The animation an earlier record lists in the folder goes with the rest of that run; a name with
+# a folder in it, or a file the record does not list, stays.
+mkdir forced && cd forced || exit 1
+run --batch --steps 10 --every 5 --animation old.mp4 >../out 2>../err || fail "the earlier run: $(cat ../err)"
+[ -s old.mp4 ] || fail "the earlier run wrote $(ls -A)"
+touch ../outside.mp4 keep.mp4
+echo "15,1,../outside.mp4,3" >>run.csv
+run --batch --steps 10 --every 5 --output . --force >../out 2>../err || fail "the run with --force: $(cat ../err)"
+holds_only . keep.mp4 run.csv field-00.csv field-00.png field-05.csv field-05.png field-10.csv field-10.png
+[ -e ../outside.mp4 ] || fail "--force removed a file outside the output folder"
+cd .. || exit 1
+echo "ok: --force removes the earlier run's animation listed in the folder, and nothing outside it"
+
 # --- an existing animation, and --force ---------------------------------------------------------
 mkdir keep && echo "an earlier animation" >keep/movie.gif
-(cd keep && run --batch --steps 5 --animation movie.gif >../out 2>../err)
+(cd keep && run --batch --steps 5 --every 5 --animation movie.gif >../out 2>../err)
 status=$?
 [ "$status" -eq 1 ] && grep -qF '"movie.gif" exists and would be replaced; give --force' err ||
   fail "an existing animation without --force: exit status $status ($(cat err))"
 holds_only keep movie.gif
 [ "$(cat keep/movie.gif)" = "an earlier animation" ] || fail "the earlier animation was replaced"
-(cd keep && run --batch --steps 5 --animation movie.gif --force >../out 2>../err) ||
+(cd keep && run --batch --steps 5 --every 5 --animation movie.gif --force >../out 2>../err) ||
   fail "--force: exit status $? ($(cat err))"
-[ "$(probe keep/movie.gif | cut -d, -f1-3)" = "1,604,604" ] ||
+[ "$(probe keep/movie.gif | cut -d, -f1-3)" = "2,604,604" ] ||
   fail "--force did not replace the animation: $(probe keep/movie.gif)"
 echo "ok: an existing animation is replaced only with --force"
 

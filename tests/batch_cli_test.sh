@@ -207,4 +207,104 @@ run --batch --steps 2 --output rogue --force >out 2>err || fail "run over a rogu
 [ -e outside.csv ] && [ -e rogue/keep.csv ] || fail "a record's names removed files that are no output"
 echo "ok: --force leaves one run in its folder, removing only the earlier run's listed outputs"
 
+# --- targets refused before the first step --------------------------------------------------
+# An output folder that is a file, an animation or a recording that is a folder, and a target
+# whose folder is missing, is a file or cannot be written: exit status 1, one line naming the
+# option, its value and the reason, and nothing written. The animation's rows need no encoder
+# (the refusal comes before it starts): a stand-in ffmpeg that would fail is on PATH. The rows
+# whose folder cannot be written run as nobody, for whom the mode bits count.
+mkdir -p targets/bin targets/adir.mp4 targets/adir.session targets/ro targets/rt targets/rt0 && cd targets || exit 1
+printf '#!/bin/sh\nexit 9\n' >bin/ffmpeg && chmod +x bin/ffmpeg && touch plainfile
+chmod 755 "$work" && chmod 777 . && chmod 555 ro && chmod 700 rt rt0
+# Root is not held back by the mode bits, so it runs those rows as nobody; anyone else as itself.
+[ "$(id -u)" -eq 0 ] && { chown 65534:65534 rt || exit 1; }
+while IFS='|' read -r who args expect; do
+  before=$(find . | sort)
+  as=() runtime=$PWD/rt0
+  [ "$who" = nobody ] && [ "$(id -u)" -eq 0 ] &&
+    as=(setpriv --reuid=65534 --regid=65534 --clear-groups) runtime=$PWD/rt
+  # shellcheck disable=SC2086
+  timeout 20 "${as[@]}" env -u DISPLAY QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$runtime" \
+    PATH="$PWD/bin:$PATH" "$app" $args >../out 2>../err
+  status=$?
+  [ "$status" -eq 1 ] || fail "$args: exit status $status, expected 1 ($(cat ../err))"
+  [ "$(wc -l <../err)" -eq 1 ] || fail "$args: expected one line, got: $(cat ../err)"
+  grep -qxF -- "advection-diffusion: $expect" ../err || fail "$args: expected '$expect', got: $(cat ../err)"
+  [ "$(find . | sort)" = "$before" ] || fail "$args: wrote $(find . -newer ../out)"
+done <<'CASES'
+root|--batch --steps 3 --output plainfile|--output "plainfile": not a folder; give a folder for the outputs
+root|--batch --steps 3 --output plainfile --force|--output "plainfile": not a folder; give a folder for the outputs
+root|--batch --steps 3 --output nowhere/out|--output "nowhere/out": its folder "nowhere" does not exist; make it first, or choose another
+root|--batch --steps 3 --output plainfile/sub|--output "plainfile/sub": its folder "plainfile" is not a folder
+nobody|--batch --steps 3 --output ro/out|--output "ro/out": its folder "ro" cannot be written (Permission denied)
+root|--batch --steps 3 --every 1 --animation adir.mp4|--animation "adir.mp4": a folder; give a file name
+root|--batch --steps 3 --every 1 --animation adir.mp4 --force --output o|--animation "adir.mp4": a folder; give a file name
+root|--batch --steps 3 --every 1 --animation nowhere/a.mp4|--animation "nowhere/a.mp4": its folder "nowhere" does not exist; make it first, or choose another
+root|--batch --steps 3 --every 1 --animation plainfile/a.gif|--animation "plainfile/a.gif": its folder "plainfile" is not a folder
+nobody|--batch --steps 3 --every 1 --animation ro/a.mkv|--animation "ro/a.mkv": its folder "ro" cannot be written (Permission denied)
+root|--record adir.session|--record "adir.session": a folder; give a file name
+root|--record adir.session --force|--record "adir.session": a folder; give a file name
+root|--record nowhere/a.session|--record "nowhere/a.session": its folder "nowhere" does not exist; make it first, or choose another
+nobody|--record ro/a.session|--record "ro/a.session": its folder "ro" cannot be written (Permission denied)
+CASES
+cd .. || exit 1
+chmod 700 "$work"
+echo "ok: a target that is a folder, or whose folder is missing or cannot be written, is refused before the first step, exit status 1"
+
+# --- two runs into one folder ------------------------------------------------------------------
+# A run holds its output folder for as long as it writes: a second run into it stops before its
+# first step, with or without --force, and writes nothing. Held here by flock(1) for as long as
+# the second run takes, then by a real run; once that run is killed, its lock is gone with it.
+mkdir held && touch held/notes.txt
+for force in "" --force; do
+  # shellcheck disable=SC2086
+  flock held env -u DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$work" "$app" --batch --steps 3 \
+    --output held $force >out 2>err
+  status=$?
+  [ "$status" -eq 1 ] || fail "a held folder $force: exit status $status, expected 1 ($(cat err))"
+  [ "$(cat err)" = 'advection-diffusion: --output "held": another run is writing to it; wait until that run ends, or choose another folder' ] ||
+    fail "a held folder $force: $(cat err)"
+  [ "$(ls -A held)" = notes.txt ] || fail "a held folder $force: written: $(ls -A held)"
+done
+# The current folder, held, is named as such.
+(cd held && flock . env -u DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$work" "$app" --batch --steps 3 >../out 2>../err)
+[ $? -eq 1 ] && grep -qxF 'advection-diffusion: the current folder: another run is writing to it; wait until that run ends, or choose another folder' err ||
+  fail "the current folder, held: $(cat err)"
+start_long_run busy
+run --batch --steps 3 --output busy --force >out 2>err
+status=$?
+[ "$status" -eq 1 ] && grep -qF -- '--output "busy": another run is writing to it' err ||
+  fail "a second run into a running one's folder: exit status $status ($(cat err))"
+kill -KILL $pid
+wait $pid 2>/dev/null
+run --batch --steps 3 --output busy --force >out 2>err || fail "after the first run was killed: $(cat err)"
+[ "$(tail -n 1 busy/run.csv | cut -d, -f1)" = 3 ] || fail "the run after the kill: $(cat busy/run.csv)"
+echo "ok: a second run into a folder another run writes stops before its first step, --force or not, and a killed run's lock goes with it"
+
+# --- the outputs a run will write, and the room for them ----------------------------------------
+if command -v script >/dev/null; then
+  script -qec "env -u DISPLAY -u QT_QPA_PLATFORM '$app' --batch --steps 3000 --every 1000 --output tty3" \
+    /dev/null >tty3.log 2>&1 || fail "batch run on a terminal: $(tail -3 tty3.log)"
+  grep -q '^advection-diffusion: 4 outputs to write into "tty3", at step 0, every 1000 steps and at step 3000' tty3.log ||
+    fail "no line saying how many outputs: $(head -3 tty3.log)"
+  grep -q $'\rstep 3000 of 3000, [0-9]* steps/s, 0 s left, output [34] of 4 ([0-9]* KB each)' tty3.log ||
+    fail "the progress line does not count the outputs: $(od -c tty3.log | tail -5)"
+  script -qec "env -u DISPLAY -u QT_QPA_PLATFORM '$app' --batch --steps 3000 --every 1000 --output tty4 --quiet" \
+    /dev/null >tty4.log 2>&1 || fail "quiet batch run on a terminal"
+  [ ! -s tty4.log ] || fail "--quiet still says: $(cat tty4.log)"
+  echo "ok: on a terminal a run says how many outputs it writes, and --quiet hides it"
+fi
+# Two thousand million outputs of a cold field, at about 56 KB each, need far more room than any
+# disk here has: the run stops after its first output, which is whole and in the record.
+timeout 60 env -u DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$work" "$app" --batch \
+  --steps 2000000000 --every 1 --output huge >out 2>err
+status=$?
+[ "$status" -eq 1 ] || fail "a run that needs more room than there is: exit status $status ($(cat err))"
+grep -qE '^advection-diffusion: the output folder "huge" has room for [0-9.]+ [KMGT]B, but the 2000000000 outputs still to write need about [0-9.]+ (TB|PB), at [0-9.]+ KB each; the run stopped after the output of step 0, which is written whole; give a larger --every, or make room$' err ||
+  fail "the message of a run without room: $(cat err)"
+[ "$(tail -n +3 huge/run.csv)" = "0,0,field-0000000000.csv,field-0000000000.png" ] ||
+  fail "the record of a run without room: $(cat huge/run.csv)"
+record_matches_files huge
+echo "ok: a run that would fill the disk stops after its first output, with the room needed and the room there is"
+
 echo "batch command line: all checks passed"

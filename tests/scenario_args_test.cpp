@@ -328,6 +328,18 @@ const BadLine kBadLines[] = {
     {{"--drawn-slice", "9999999999,0,0,0"}, "--drawn-slice", "9999999999,0,0,0", "too large"},
     {{"--drawn-slice="}, "--drawn-slice", "", "not 4 whole numbers"},
     {{"--drawn-slice"}, "--drawn-slice", "", "a value is missing; write --drawn-slice X0,Y0,X1,Y1"},
+    // An animation without --every would be the last step's one frame: the advice counts the
+    // run's steps.
+    {{"--batch", "--steps", "1000", "--animation", "a.mp4"},
+     "--animation",
+     "a.mp4",
+     "--animation \"a.mp4\": needs --every K, the steps from one frame to the next (without it "
+     "the only frame is the last step's); for about 10 s at 25 frames a second take the run's "
+     "steps / 250: --every 4 for these 1000 steps"},
+    {{"--animation=a.gif", "--batch", "--output", "o", "--steps", "100"},
+     "--animation",
+     "a.gif",
+     "--every 1 for these 100 steps"},
     // --pause and --resume take no value.
     {{"--pause=1"}, "--pause", "1", "--pause \"1\": takes no value"},
     {{"--resume="}, "--resume", "", "takes no value"},

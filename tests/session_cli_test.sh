@@ -20,10 +20,27 @@ while IFS='|' read -r file expect; do
   grep -c . err | grep -qx 1 || fail "--record $file: not one line: $(cat err)"
   grep -qF -- "advection-diffusion: --record \"$file\": $expect" err || fail "--record $file: $(cat err)"
 done <<'CASES'
-no/such/folder/a.session|No such file or directory
+no/such/folder/a.session|its folder "no/such/folder" does not exist; make it first, or choose another
 taken.session|exists; give --force to replace it
 CASES
 echo "ok: a recording that cannot be opened, or would replace a file, stops before the window"
+
+# --- a recording another window is writing -----------------------------------------------------
+# A recording is held by its open file for as long as it is written: a second window recording
+# to it stops before it opens, with or without --force, and leaves the file as it was. Held here
+# by flock(1) on the file for as long as the second window takes.
+printf -- '--flow swirl\n--at 5\n' >held.session
+for force in "" --force; do
+  # shellcheck disable=SC2086
+  flock held.session timeout 10 env -u DISPLAY QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work" \
+    "$app" --record held.session $force >out 2>err
+  status=$?
+  [ "$status" -eq 1 ] || fail "a held recording $force: exit status $status, expected 1 ($(cat err))"
+  [ "$(cat err)" = 'advection-diffusion: --record "held.session": another run is writing to it; wait until that run ends, or choose another file' ] ||
+    fail "a held recording $force: $(cat err)"
+  [ "$(cat held.session)" = "$(printf -- '--flow swirl\n--at 5')" ] || fail "a held recording $force was written: $(cat held.session)"
+done
+echo "ok: a recording another run holds stops the second window before it opens, --force or not"
 
 # --- a window killed in the middle of a session ----------------------------------------------
 (exec env -u DISPLAY QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work" "$app" --flow swirl \
@@ -176,4 +193,15 @@ batch --play nl.session --steps 1 --every 1 --output nlreplay --quiet >out 2>err
   fail "the recording with a line break in a path did not replay: $(cat err)"
 cmp -s seed/field-3.csv nlreplay/field-0.csv || fail "the replay did not load the field file"
 echo "ok: a field file's name with a line break is recorded as \$'...' and replays"
+
+# --- an animation of a session needs --every -------------------------------------------------
+# Without it the animation would be one frame; the advice counts the session's steps.
+printf -- '--flow swirl\n--deposit 40,75\n--at 5000\n' >lecture.session
+batch --play lecture.session --animation lecture.mp4 >out 2>err
+status=$?
+[ "$status" -eq 2 ] || fail "--animation without --every: exit status $status, expected 2 ($(cat err))"
+grep -qxF -- "advection-diffusion: --animation \"lecture.mp4\": needs --every K, the steps from one frame to the next (without it the only frame is the last step's); for about 10 s at 25 frames a second take the run's steps / 250: --every 20 for these 5000 steps; see --help" err ||
+  fail "--animation without --every: $(cat err)"
+[ ! -e lecture.mp4 ] && [ ! -e run.csv ] || fail "--animation without --every wrote $(ls)"
+echo "ok: a session's animation without --every is a usage error that says how to choose it"
 echo "sessions from the command line: all checks passed"
