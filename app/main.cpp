@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
     if (!parsed.record.empty())
       stopping = std::make_unique<StopSignalsToExit>([&form1, &stoppedBy](int signal) {
         if (stoppedBy == 0) stoppedBy = signal;
+        form1->EndRecording(TForm1::FailureTold::OnStandardError);
         form1->Exit1Click();
       });
     app.exec();

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -23,6 +24,7 @@
 #include "scenario/scenario_player.h"
 #include "scenario/session_recorder.h"
 #include "slices/slice_text.h"
+#include "tests/file_size_limit.h"
 #include "tests/sim_fixture.h"
 #include "tests/ui_test_support.h"
 #include "ui/Unit3.h"
@@ -356,6 +358,42 @@ TEST_F(SessionRoundTripTest, ClosingTheMainWindowEndsTheRecordingAsExitDoes) {
     form.reset();
     TApplication::Instance()->DestroyAdopted();
   }
+}
+
+// A last line that the full disk refuses is shown in a box when the user ends the window, but
+// told on standard error when a stop signal ends it: nobody may be there to close a box, and
+// the program must end.
+TEST_F(SessionRoundTripTest, ALastLineRefusedAtAStopSignalIsToldWithoutABox) {
+  static QStringList warned;
+  warned.clear();
+  const QtMessageHandler old = qInstallMessageHandler(
+      [](QtMsgType, const QMessageLogContext&, const QString& text) { warned << text; });
+  const struct Case {
+    TForm1::FailureTold told;
+    std::size_t boxes;
+    qsizetype warnings;
+  } cases[] = {{TForm1::FailureTold::InABox, 1, 0}, {TForm1::FailureTold::OnStandardError, 0, 1}};
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.boxes);
+    const QString path = dir.filePath(QStringLiteral("full-%1.session").arg(c.boxes));
+    form = RecordingWindow(path);
+    ASSERT_NE(form, nullptr);
+    Tick(*form, 3);
+    Messages().messages.clear();
+    warned.clear();
+    {
+      const FileSizeLimit full(QFileInfo(path).size());
+      form->EndRecording(c.told);
+    }
+    EXPECT_EQ(Messages().messages.size(), c.boxes);
+    EXPECT_EQ(warned.filter(QStringLiteral("last line could not be written")).size(), c.warnings)
+        << warned.join('\n').toStdString();
+    form.reset();
+    TApplication::Instance()->DestroyAdopted();
+  }
+  qInstallMessageHandler(old);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "ui/Unit1.h"
 
 #include <QCloseEvent>
+#include <QDebug>
 #include <QFont>
 #include <algorithm>
 #include <cmath>
@@ -287,12 +288,18 @@ void TForm1::Record(const ScenarioAction& action) {
   }
 }
 
-void TForm1::EndRecording() {
+void TForm1::EndRecording(FailureTold told) {
   if (!recorder_) return;
   const std::optional<std::string> failed = recorder_->End(StepsTaken);
   const QString path = QString::fromStdString(recorder_->Path());
   recorder_.reset();
-  if (failed)
-    ShowMessage(QStringLiteral("The session's last line could not be written to \"%1\" (%2).")
-                    .arg(path, QString::fromStdString(*failed)));
+  if (!failed) return;
+  const QString text =
+      QStringLiteral("The session's last line could not be written to \"%1\" (%2).")
+          .arg(path, QString::fromStdString(*failed));
+  // Qt's message handler gives the line the program's name.
+  if (told == FailureTold::OnStandardError)
+    qWarning().noquote() << text;
+  else
+    ShowMessage(text);
 }

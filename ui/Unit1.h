@@ -61,9 +61,12 @@ class TForm1 : public QMainWindow, public Ui::Form1 {
   // Records the session from now on into `recorder`, which is open: every action the user
   // takes, and every action a scenario plays, each under the --at of its step.
   void RecordTo(std::unique_ptr<SessionRecorder> recorder);
+  // Where a failure to write the recording's last line is told: in a box, or on standard error
+  // when the window ends on a stop signal, where nobody may be at the screen to close a box.
+  enum class FailureTold { InABox, OnStandardError };
   // Writes the recording's last line, the steps taken, and ends it; as Exit and closing the
   // main window do.
-  void EndRecording();
+  void EndRecording(FailureTold told = FailureTold::InABox);
   // Writes `action` to the recording, if there is one. A failed write says so once and ends
   // the recording; the run goes on.
   void Record(const ScenarioAction& action);
