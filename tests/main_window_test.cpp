@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "display/pictures.h"
+#include "sim/flow_table.h"
 #include "tests/sim_fixture.h"
 #include "tests/ui_test_support.h"
 
@@ -207,6 +208,22 @@ TEST_F(WindowTest, FlowCommandsSetTheLabelAndTheFlow) {
     EXPECT_EQ(form->FlowLabel->text(), c.label);
     EXPECT_NEAR(S().MaxVelSq, c.maxVelSq, 1e-6) << c.label;
     EXPECT_GE(form->FlowLabel->width(), form->FlowLabel->fontMetrics().horizontalAdvance(c.label));
+  }
+}
+
+// The FlowPattern menu, as the design makes it, holds the flow table's commands in its order, and
+// each sets the flow it is listed with and shows its label.
+TEST_F(WindowTest, TheFlowMenuFollowsTheFlowTable) {
+  const QList<QAction*> commands = form->FlowPattern1->actions();
+  ASSERT_EQ(commands.size(), static_cast<qsizetype>(kFlowTable.size()));
+  auto expected = MakeStartedState();
+  for (std::size_t k = 0; k < kFlowTable.size(); ++k) {
+    const FlowEntry& e = kFlowTable[k];
+    EXPECT_EQ(commands[static_cast<qsizetype>(k)]->text().toStdString(), e.menu);
+    commands[static_cast<qsizetype>(k)]->trigger();
+    EXPECT_EQ(form->FlowLabel->text().toStdString(), e.label);
+    expected->ApplyFlowPattern(e.pattern);
+    EXPECT_TRUE(S().VelX == expected->VelX && S().VelY == expected->VelY) << e.menu;
   }
 }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "scenario/scenario_args.h"
+#include "sim/flow_table.h"
 #include "tests/byte_edits.h"
 #include "tests/session_file_checks.h"
 #include "tests/session_file_fixture.h"
@@ -89,8 +90,6 @@ class SessionMaker {
   int Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(gen_); }
 
   void Line(bool batch) {
-    static constexpr const char* kFlows[] = {"left-to-right", "diag-down", "explode", "swirl",
-                                             "still",         "implode",   "wave"};
     static constexpr const char* kSizes[] = {"small", "medium", "large"};
     switch (Pick(15)) {
       case 0:
@@ -100,9 +99,9 @@ class SessionMaker {
         session_.text.append(Pick(1) ? "" : " \t").append(eol_);
         break;
       case 2: {
-        const int f = Pick(6);
-        Option("--flow", kFlows[f]);
-        Gives(ChooseFlow{static_cast<FlowPattern>(f)});
+        const FlowEntry& flow = kFlowTable[Pick(static_cast<int>(kFlowTable.size()) - 1)];
+        Option("--flow", std::string(flow.option));
+        Gives(ChooseFlow{flow.pattern});
         break;
       }
       case 3: {
