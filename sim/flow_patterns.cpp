@@ -1,3 +1,4 @@
+// ApplyFlowPattern: the velocity of every used cell under each of the seven flows.
 #include <cmath>
 
 #include "sim/field_state.h"
