@@ -1,3 +1,5 @@
+// The animation writer: its thread takes the queued frames and feeds them to ffmpeg, and the
+// end of a run renames the finished file into place or removes it.
 #include "batch/animation_writer.h"
 
 #include <sys/eventfd.h>

@@ -1,3 +1,5 @@
+// The names of a batch run's files and the check for an earlier run's files that a run would
+// replace.
 #include "batch/batch_files.h"
 
 #include <signal.h>

@@ -1,3 +1,5 @@
+// RunBatch: the scenario played on the model, the steps taken as the window's ticks take them,
+// the outputs and the animation handed to their writers, the run record and the stop signals.
 #include "batch/batch_run.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,5 @@
+// The command line as a whole: --help and --version through Qt's parser, Qt's own options, the
+// faults of what no option took, and the text that repeats a batch run.
 #include "batch/command_line.h"
 
 #include <QCommandLineParser>

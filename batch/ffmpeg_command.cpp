@@ -1,3 +1,5 @@
+// The arguments of the ffmpeg command for each animation format, the frame size it is given,
+// and the search for ffmpeg on PATH.
 #include "batch/ffmpeg_command.h"
 
 #include <sys/stat.h>

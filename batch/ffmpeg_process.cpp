@@ -1,3 +1,5 @@
+// PipedProcess: a helper program started with posix_spawn in its own process group, written to
+// through a pipe without blocking, and waited for with its last line of error output kept.
 #include "batch/ffmpeg_process.h"
 
 #include <fcntl.h>

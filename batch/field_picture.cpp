@@ -1,3 +1,4 @@
+// The field picture of a batch run's state, painted as the window's field view paints it.
 #include "batch/field_picture.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// OutputWriter: the queue of field snapshots and the thread that writes each as CSV, PNG and
+// slice files.
 #include "batch/output_writer.h"
 
 #include <sys/statvfs.h>

@@ -1,3 +1,4 @@
+// The field picture magnified without smoothing, and packed as the raw RGB frames ffmpeg reads.
 #include "batch/picture_scale.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Writing a file through a temporary beside it and one rename, and the run record's appending
+// file.
 #include "batch/rename_file.h"
 
 #include <fcntl.h>

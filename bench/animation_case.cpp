@@ -1,3 +1,5 @@
+// batch_bench's animation case: the animation runs timed against the PNG runs, and each
+// animation checked with ffprobe.
 #include "bench/animation_case.h"
 
 #include <QDir>

@@ -1,3 +1,4 @@
+// ClearUpperVectorState: a vzeroupper where the processor has AVX, nothing elsewhere.
 #include "cpu/upper_state.h"
 
 #if defined(__x86_64__) || defined(__i386__)

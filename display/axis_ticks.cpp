@@ -1,3 +1,4 @@
+// The tick spacing of a slice chart's sample axis.
 #include "display/axis_ticks.h"
 
 #include <initializer_list>

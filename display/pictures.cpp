@@ -1,3 +1,5 @@
+// Painting the main window's two pictures: the field with its arrows and slice lines, and the
+// temperature scale.
 #include "display/pictures.h"
 
 #include <QLine>

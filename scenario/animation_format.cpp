@@ -1,3 +1,4 @@
+// The animation format named by a file's extension.
 #include "scenario/animation_format.h"
 
 #include <array>

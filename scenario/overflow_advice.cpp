@@ -1,3 +1,4 @@
+// The advice given when a step would overflow, in the window's words and in a batch run's.
 #include "scenario/overflow_advice.h"
 
 #include "sim/field_state.h"

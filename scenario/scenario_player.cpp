@@ -1,3 +1,5 @@
+// The field files a scenario loads, read before it is played, and each action played on the
+// model alone as the window's handlers play it.
 #include "scenario/scenario_player.h"
 
 #include "scenario/field_csv.h"

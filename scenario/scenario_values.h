@@ -9,21 +9,22 @@
 #include <string_view>
 #include <vector>
 
+#include "sim/flow_table.h"
+
 // A choice's item and the name an option gives it.
 struct NamedItem {
   std::string_view name;
   int item;
 };
 
-// The flow names in the order of FlowPattern, the scheme names by item, the blob-size names by
-// item.
-inline constexpr std::array<NamedItem, 7> kFlowNames = {{{"left-to-right", 0},
-                                                         {"diag-down", 1},
-                                                         {"explode", 2},
-                                                         {"swirl", 3},
-                                                         {"still", 4},
-                                                         {"implode", 5},
-                                                         {"wave", 6}}};
+// The flow names in the order of FlowPattern, from the flow table; the scheme names by item, the
+// blob-size names by item.
+inline constexpr std::array<NamedItem, kFlowTable.size()> kFlowNames = [] {
+  std::array<NamedItem, kFlowTable.size()> names{};
+  for (std::size_t k = 0; k < kFlowTable.size(); ++k)
+    names[k] = {kFlowTable[k].option, static_cast<int>(kFlowTable[k].pattern)};
+  return names;
+}();
 inline constexpr std::array<NamedItem, 2> kSchemeNames = {{{"upwind", 0}, {"lax-wendroff", 1}}};
 inline constexpr std::array<NamedItem, 3> kBlobSizeNames = {
     {{"small", 0}, {"medium", 1}, {"large", 2}}};

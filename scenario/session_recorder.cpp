@@ -1,3 +1,5 @@
+// SessionRecorder: a recording opened, each action written as its line with an --at before it
+// when the step has moved on, and the last --at at the end.
 #include "scenario/session_recorder.h"
 
 #include <fcntl.h>

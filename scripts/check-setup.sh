@@ -8,7 +8,8 @@
 # What it looks at:
 # - every CMake package configuration that the configure step loaded (the *_DIR entries of the
 #   cache), and the compiler and the programs CMake found (FILEPATH entries under /usr);
-# - every tool the tests and the packaging test call.
+# - every tool the tests and the packaging test call, and the libFuzzer runtime that the fuzz
+#   preset's compiler links.
 # Each file is traced to its package with dpkg -S and looked up in the closure of setup's list
 # under Depends and Pre-Depends. Files that no package owns (a hand-built tool under /usr/local,
 # say) are listed and not judged.
@@ -21,7 +22,7 @@ cache=$build_dir/CMakeCache.txt
 
 # The programs the tests, the packaging test and the benchmarks' self-checks run.
 tools=(
-  cmake ctest cpack c++ make gzip clang-format-19
+  cmake ctest cpack c++ make gzip clang-format-19 clang++-19
   Xvfb xdotool xprop xwininfo valgrind python3 ffmpeg ffprobe flock setpriv script
   desktop-file-validate appstreamcli lintian dpkg-deb dpkg-shlibdeps file readelf strip
 )
@@ -49,6 +50,22 @@ for tool in "${tools[@]}"; do
     missing_tools+=("$tool")
   fi
 done
+
+# The fuzz targets link libFuzzer, which comes apart from the compiler. The runtime folder is
+# the one the compiler names for its own builtins; the library's name has the machine in it or,
+# in a folder per target, not.
+if command -v clang++-19 >/dev/null; then
+  runtime=$(dirname "$(clang++-19 --rtlib=compiler-rt -print-libgcc-file-name)")
+  fuzzer=""
+  for name in "libclang_rt.fuzzer-$(uname -m).a" libclang_rt.fuzzer.a; do
+    [ -f "$runtime/$name" ] && fuzzer=$runtime/$name && break
+  done
+  if [ -n "$fuzzer" ]; then
+    files+=("$(readlink -f "$fuzzer")")
+  else
+    missing_tools+=("libFuzzer (in $runtime)")
+  fi
+fi
 
 mapfile -t setup_list < <(scripts/setup.sh --list)
 declare -A closure=()

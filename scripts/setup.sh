@@ -12,6 +12,7 @@ packages=(
   desktop-file-utils appstream lintian dpkg-dev file binutils
   xvfb xdotool x11-utils valgrind
   clang-format-19
+  clang-19 libclang-rt-19-dev
   gnuplot-nox
   python3 python3-numpy python3-pandas
   ffmpeg

@@ -1,3 +1,5 @@
+// The operations on the simulation's state: the fields reset, a blob deposited, MaxVelSq kept
+// up to date.
 #include "sim/field_state.h"
 
 #include <algorithm>

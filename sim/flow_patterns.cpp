@@ -1,6 +1,8 @@
+// ApplyFlowPattern: the velocity of every used cell under each of the seven flows.
 #include <cmath>
 
 #include "sim/field_state.h"
+#include "sim/flow_table.h"
 
 namespace {
 
@@ -33,26 +35,6 @@ Velocity PatternVelocity(FlowPattern pattern, const FieldState& s, int i, int j)
   return {0.0, 0.0};
 }
 
-const char* PatternLabel(FlowPattern pattern) {
-  switch (pattern) {
-    case FlowPattern::LeftToRight:
-      return "Left To Right";
-    case FlowPattern::DiagDown:
-      return "Diagonal";
-    case FlowPattern::Explode:
-      return "Explode";
-    case FlowPattern::Swirl:
-      return "Swirl";
-    case FlowPattern::Still:
-      return "Still";
-    case FlowPattern::Implode:
-      return "Implode";
-    case FlowPattern::Wave:
-      return "Wave";
-  }
-  return "";
-}
-
 }  // namespace
 
 std::string FieldState::ApplyFlowPattern(FlowPattern pattern) {
@@ -65,5 +47,5 @@ std::string FieldState::ApplyFlowPattern(FlowPattern pattern) {
       RaiseMaxVelSq(*this, i, j);
     }
   }
-  return PatternLabel(pattern);
+  return std::string(FlowEntryOf(pattern).label);
 }

@@ -1,3 +1,5 @@
+// StepFpGuard: the floating-point environment set for a step and given back after it, and the
+// check for an infinity or a NaN the step produced.
 #include "sim/fp_guard.h"
 
 #include "cpu/upper_state.h"

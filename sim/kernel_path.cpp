@@ -1,3 +1,5 @@
+// Which build of the step's loops runs: the processor's and the system's support for AVX2, the
+// setting that overrides the choice, and the choice made at the first step.
 #include "sim/kernel_path.h"
 
 #include <cstdlib>

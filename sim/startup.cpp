@@ -1,3 +1,4 @@
+// The start-up values given to a state, as the main window gives them when it starts.
 #include "sim/startup.h"
 
 #include <iterator>

@@ -1,3 +1,5 @@
+// A slice's samples along its cells, the colour of its slot, and the chart series filled
+// from them.
 #include "slices/slice_samples.h"
 #include "slices/slice_table.h"
 #include "slices/slice_text.h"

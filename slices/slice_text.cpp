@@ -1,3 +1,5 @@
+// A slice's samples as CSV or tab-separated text in the shortest exact form of each number,
+// and the names suggested for its files.
 #include "slices/slice_text.h"
 
 #include <charconv>

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "sim/flow_table.h"
 #include "tests/sim_fixture.h"
 
 struct CellVelocity {
@@ -48,6 +49,32 @@ TEST_P(FlowPatternTest, ApplyingTwiceGivesIdenticalGrids) {
   EXPECT_TRUE(s->VelX == vx);
   EXPECT_TRUE(s->VelY == vy);
   EXPECT_EQ(s->MaxVelSq, maxVelSq);
+}
+
+// The one list of the flows, as users meet them: --flow's values, the menu's commands and the
+// labels, in the menu's order.
+TEST(FlowTable, NamesEachFlowForTheCommandLineTheMenuAndTheLabel) {
+  const struct {
+    FlowPattern pattern;
+    const char* option;
+    const char* menu;
+    const char* label;
+  } expected[] = {{FlowPattern::LeftToRight, "left-to-right", "LeftToRight", "Left To Right"},
+                  {FlowPattern::DiagDown, "diag-down", "DiagDown", "Diagonal"},
+                  {FlowPattern::Explode, "explode", "Explode", "Explode"},
+                  {FlowPattern::Swirl, "swirl", "Swirl", "Swirl"},
+                  {FlowPattern::Still, "still", "Still", "Still"},
+                  {FlowPattern::Implode, "implode", "Implode", "Implode"},
+                  {FlowPattern::Wave, "wave", "Wave", "Wave"}};
+  ASSERT_EQ(kFlowTable.size(), std::size(expected));
+  for (std::size_t k = 0; k < kFlowTable.size(); ++k) {
+    const FlowEntry& e = kFlowTable[k];
+    EXPECT_EQ(e.pattern, expected[k].pattern) << k;
+    EXPECT_EQ(e.option, expected[k].option) << k;
+    EXPECT_EQ(e.menu, expected[k].menu) << k;
+    EXPECT_EQ(e.label, expected[k].label) << k;
+    EXPECT_EQ(&FlowEntryOf(e.pattern), &e) << k;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

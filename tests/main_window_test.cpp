@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "display/pictures.h"
+#include "sim/flow_table.h"
 #include "tests/sim_fixture.h"
 #include "tests/ui_test_support.h"
 
@@ -56,23 +57,34 @@ TEST_F(WindowTest, StartUpState) {
   EXPECT_EQ(S().MaxVelSq, 1.0);
 }
 
-// The window and the model tests start the simulation from the same values: the window's state
-// right after start-up is the one ApplyStartupValues gives, field for field and cell for cell.
-TEST_F(WindowTest, StartsFromTheSameStateAsTheModelTests) {
-  const auto expected = MakeStartedState();
+// The window's state right after start-up, field for field and cell for cell, against the
+// known start-up values written out here, not against the code the window itself calls: a
+// 150 x 150 grid of cells 1/150 wide, a Medium blob of temperature 1, no diffusion, time 0, a
+// cold field and the left-to-right flow (VelX 1, VelY 0, so MaxVelSq 1) over the used cells, and
+// 0 everywhere past them.
+TEST_F(WindowTest, StartsFromTheKnownStartUpValues) {
   const FieldState& s = S();
-  EXPECT_EQ(s.NX, expected->NX);
-  EXPECT_EQ(s.NY, expected->NY);
-  EXPECT_EQ(s.DX, expected->DX);
-  EXPECT_EQ(s.DY, expected->DY);
-  EXPECT_EQ(s.BlobSz, expected->BlobSz);
-  EXPECT_EQ(s.BlobTemp, expected->BlobTemp);
-  EXPECT_EQ(s.Diff, expected->Diff);
-  EXPECT_EQ(s.Time, expected->Time);
-  EXPECT_EQ(s.MaxVelSq, expected->MaxVelSq);
-  EXPECT_TRUE(s.Temp == expected->Temp);
-  EXPECT_TRUE(s.VelX == expected->VelX);
-  EXPECT_TRUE(s.VelY == expected->VelY);
+  EXPECT_EQ(s.NX, 150);
+  EXPECT_EQ(s.NY, 150);
+  EXPECT_EQ(s.DX, 1.0 / 150);
+  EXPECT_EQ(s.DY, 1.0 / 150);
+  EXPECT_EQ(s.BlobSz, 5);
+  EXPECT_EQ(s.BlobTemp, 1.0);
+  EXPECT_EQ(s.Diff, 0.0);
+  EXPECT_EQ(s.Time, 0.0);
+  EXPECT_EQ(s.MaxVelSq, 1.0);
+  int wrong = 0;
+  for (int i = 0; i < GridCapacity; ++i)
+    for (int j = 0; j < GridCapacity; ++j) {
+      const bool used = i <= 150 && j <= 150;
+      const double velX = used ? 1.0 : 0.0;
+      if (s.Temp[i][j] != 0.0 || s.VelX[i][j] != velX || s.VelY[i][j] != 0.0) {
+        if (++wrong <= 5)
+          ADD_FAILURE() << "cell [" << i << "][" << j << "]: Temp " << s.Temp[i][j] << ", VelX "
+                        << s.VelX[i][j] << ", VelY " << s.VelY[i][j];
+      }
+    }
+  EXPECT_EQ(wrong, 0) << "cells unlike the start-up values";
 }
 
 TEST_F(WindowTest, CaptionsNeverRunIntoTheirValues) {
@@ -196,6 +208,22 @@ TEST_F(WindowTest, FlowCommandsSetTheLabelAndTheFlow) {
     EXPECT_EQ(form->FlowLabel->text(), c.label);
     EXPECT_NEAR(S().MaxVelSq, c.maxVelSq, 1e-6) << c.label;
     EXPECT_GE(form->FlowLabel->width(), form->FlowLabel->fontMetrics().horizontalAdvance(c.label));
+  }
+}
+
+// The FlowPattern menu, as the design makes it, holds the flow table's commands in its order, and
+// each sets the flow it is listed with and shows its label.
+TEST_F(WindowTest, TheFlowMenuFollowsTheFlowTable) {
+  const QList<QAction*> commands = form->FlowPattern1->actions();
+  ASSERT_EQ(commands.size(), static_cast<qsizetype>(kFlowTable.size()));
+  auto expected = MakeStartedState();
+  for (std::size_t k = 0; k < kFlowTable.size(); ++k) {
+    const FlowEntry& e = kFlowTable[k];
+    EXPECT_EQ(commands[static_cast<qsizetype>(k)]->text().toStdString(), e.menu);
+    commands[static_cast<qsizetype>(k)]->trigger();
+    EXPECT_EQ(form->FlowLabel->text().toStdString(), e.label);
+    expected->ApplyFlowPattern(e.pattern);
+    EXPECT_TRUE(S().VelX == expected->VelX && S().VelY == expected->VelY) << e.menu;
   }
 }
 

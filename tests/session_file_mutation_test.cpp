@@ -18,7 +18,9 @@
 #include <vector>
 
 #include "scenario/scenario_args.h"
+#include "sim/flow_table.h"
 #include "tests/byte_edits.h"
+#include "tests/session_file_checks.h"
 #include "tests/session_file_fixture.h"
 
 namespace {
@@ -88,8 +90,6 @@ class SessionMaker {
   int Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(gen_); }
 
   void Line(bool batch) {
-    static constexpr const char* kFlows[] = {"left-to-right", "diag-down", "explode", "swirl",
-                                             "still",         "implode",   "wave"};
     static constexpr const char* kSizes[] = {"small", "medium", "large"};
     switch (Pick(15)) {
       case 0:
@@ -99,9 +99,9 @@ class SessionMaker {
         session_.text.append(Pick(1) ? "" : " \t").append(eol_);
         break;
       case 2: {
-        const int f = Pick(6);
-        Option("--flow", kFlows[f]);
-        Gives(ChooseFlow{static_cast<FlowPattern>(f)});
+        const FlowEntry& flow = kFlowTable[Pick(static_cast<int>(kFlowTable.size()) - 1)];
+        Option("--flow", std::string(flow.option));
+        Gives(ChooseFlow{flow.pattern});
         break;
       }
       case 3: {
@@ -214,65 +214,6 @@ class SessionMaker {
   std::string eol_;
 };
 
-// The lines of `text` as the file's reader cuts them: at each '\n'.
-std::vector<std::string_view> Lines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  for (;;) {
-    const std::size_t end = text.find('\n');
-    lines.push_back(text.substr(0, end));
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
-  }
-  return lines;
-}
-
-// A line as an option reads it: without a '\r' at its end and the blanks at its start. It holds
-// an option unless it is empty or a comment.
-std::string_view Trimmed(std::string_view line) {
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
-  return line;
-}
-bool HoldsAnOption(std::string_view line) {
-  line = Trimmed(line);
-  return !line.empty() && line.front() != '#';
-}
-
-// Whether `text` is UTF-8 with no NUL byte, decoded character by character: each a code point
-// of the shortest form, no surrogate, none past U+10FFFF.
-bool IsUtf8WithoutNul(std::string_view text) {
-  for (std::size_t k = 0; k < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[k]);
-    if (lead == 0) return false;
-    std::size_t more = 0;
-    char32_t code = lead;
-    if (lead >= 0x80) {
-      if ((lead & 0xE0) == 0xC0) {
-        more = 1;
-        code = lead & 0x1F;
-      } else if ((lead & 0xF0) == 0xE0) {
-        more = 2;
-        code = lead & 0x0F;
-      } else if ((lead & 0xF8) == 0xF0) {
-        more = 3;
-        code = lead & 0x07;
-      } else {
-        return false;
-      }
-    }
-    if (text.size() - k <= more) return false;
-    for (std::size_t m = 1; m <= more; ++m) {
-      const auto next = static_cast<unsigned char>(text[k + m]);
-      if ((next & 0xC0) != 0x80) return false;
-      code = (code << 6) | (next & 0x3F);
-    }
-    static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
-    if (code < kLeast[more] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
-    k += more + 1;
-  }
-  return true;
-}
-
 // One to four random edits: a bit flipped, a byte overwritten, inserted or deleted, a piece
 // inserted, a run of the text repeated, a line repeated, removed or swapped with another, or the
 // text cut short. Inserted and written bytes are mostly the ones the format gives meaning to, and
@@ -353,37 +294,6 @@ std::string Mutated(std::string text, std::mt19937& gen) {
   return text;
 }
 
-// Checks that `scenario` keeps the rules of a session: steps of --at in order and at least 0,
-// cells on the grid (or, for a drawn slice, within its reach), at most four slices open at once,
-// each in the lowest free slot, and only open slots closed; and that SlotsUsed counts the slots
-// so taken.
-void CheckRules(const Scenario& scenario) {
-  std::array<bool, kMaxScenarioSlices> open{};
-  int used = 0;
-  int at = 0;
-  for (const ScenarioAction& action : scenario.actions) {
-    if (const auto* a = std::get_if<AtStep>(&action)) {
-      ASSERT_GE(a->step, at);
-      at = a->step;
-    } else if (const auto* d = std::get_if<Deposit>(&action)) {
-      ASSERT_TRUE(d->x >= 0 && d->x <= 150 && d->y >= 0 && d->y <= 150);
-    } else if (const auto* s = std::get_if<Slice>(&action)) {
-      for (const int c : {s->x0, s->y0, s->x1, s->y1}) ASSERT_LE(std::abs(c), 100000);
-      int slot = 0;
-      while (slot < kMaxScenarioSlices && open[slot]) ++slot;
-      ASSERT_LT(slot, kMaxScenarioSlices) << "a fifth slice open";
-      open[slot] = true;
-      used = std::max(used, slot + 1);
-    } else if (const auto* c = std::get_if<CloseSlice>(&action)) {
-      ASSERT_TRUE(c->slot >= 0 && c->slot < kMaxScenarioSlices && open[c->slot])
-          << "slot " << c->slot << " closed while not open";
-      open[c->slot] = false;
-    }
-  }
-  ASSERT_EQ(SlotsUsed(scenario), used);
-  ASSERT_EQ(LastStep(scenario), at);
-}
-
 struct Outcomes {
   int accepted = 0;
   int lineFaults = 0;
@@ -391,96 +301,25 @@ struct Outcomes {
   int noSteps = 0;
 };
 
-// Whether `message` is one line of printable text, its values' control bytes spelled out.
-bool OneLine(const std::string& message) {
-  for (const char ch : message) {
-    const auto b = static_cast<unsigned char>(ch);
-    if (b < 0x20 || b == 0x7F) return false;
-  }
-  return true;
-}
-
-std::string Shown(const std::vector<std::string>& args) {
-  std::string shown;
-  for (const std::string& a : args) shown += a + " ";
-  return shown;
-}
-
 // Plays the session file at `path`, which holds `text`, on the window's line or a batch run's,
-// and checks what comes back.
+// checks what comes back (see session_file_checks.h) and counts the outcome.
 void CheckOne(const std::string& path, const std::string& text, bool batch, Outcomes& outcomes) {
-  std::vector<std::string> args{"--play", path};
-  if (batch) args.insert(args.begin(), "--batch");
-  const auto result = ParseScenarioArgs(args);
-  std::string_view body = text;
-  if (body.rfind("\xEF\xBB\xBF", 0) == 0) body.remove_prefix(3);
-  const std::vector<std::string_view> lines = Lines(body);
-
-  if (const auto* parsed = std::get_if<ParsedArgs>(&result)) {
-    ++outcomes.accepted;
-    const Scenario& scenario = parsed->scenario;
-    // One action for each line that holds an option.
-    std::size_t options = 0;
-    for (const std::string_view line : lines) options += HoldsAnOption(line) ? 1 : 0;
-    ASSERT_EQ(scenario.actions.size(), options);
-    ASSERT_TRUE(IsUtf8WithoutNul(text)) << "a file that is not text accepted";
-    ASSERT_NO_FATAL_FAILURE(CheckRules(scenario));
-    if (batch) {
-      ASSERT_EQ(parsed->batch.steps, LastStep(scenario));
-      ASSERT_GE(parsed->batch.steps, 1);
-    }
-    // The actions, written back as the command line's options, read back as the same.
-    const std::vector<std::string> again = ScenarioArgs(scenario);
-    const auto reread = ParseScenarioArgs(again);
-    ASSERT_TRUE(std::holds_alternative<ParsedArgs>(reread)) << Shown(again) << "\n"
-                                                            << std::get<UsageError>(reread).message;
-    ASSERT_EQ(std::get<ParsedArgs>(reread).scenario, scenario) << Shown(again);
-    ASSERT_TRUE(std::get<ParsedArgs>(reread).other.empty()) << Shown(again);
-    return;
+  const session_checks::PlayCheck check = session_checks::CheckPlayed(path, text, batch);
+  switch (check.outcome) {
+    case session_checks::PlayOutcome::Accepted:
+      ++outcomes.accepted;
+      break;
+    case session_checks::PlayOutcome::LineFault:
+      ++outcomes.lineFaults;
+      break;
+    case session_checks::PlayOutcome::FileFault:
+      ++outcomes.fileFaults;
+      break;
+    case session_checks::PlayOutcome::NoSteps:
+      ++outcomes.noSteps;
+      break;
   }
-
-  const UsageError& e = std::get<UsageError>(result);
-  ASSERT_TRUE(OneLine(e.message)) << ::testing::PrintToString(e.message);
-  const std::string end = "; see --help";
-  ASSERT_GE(e.message.size(), end.size()) << e.message;
-  ASSERT_EQ(e.message.compare(e.message.size() - end.size(), end.size(), end), 0) << e.message;
-  ASSERT_EQ(e.message.find("see --help"), e.message.size() - std::string_view("see --help").size())
-      << e.message;
-
-  const std::string where = path + ": line ";
-  if (e.message.rfind(where, 0) == 0) {
-    ++outcomes.lineFaults;
-    // A line that exists and holds an option, the option the fault names at its start.
-    const std::size_t digits = e.message.find_first_not_of("0123456789", where.size());
-    ASSERT_GT(digits, where.size()) << e.message;
-    ASSERT_EQ(e.message.compare(digits, 2, ": "), 0) << e.message;
-    const long number = std::stol(e.message.substr(where.size(), digits - where.size()));
-    ASSERT_GE(number, 1) << e.message;
-    ASSERT_LE(number, static_cast<long>(lines.size())) << e.message;
-    const std::string_view line = lines[static_cast<std::size_t>(number - 1)];
-    ASSERT_TRUE(HoldsAnOption(line)) << e.message;
-    ASSERT_EQ(Trimmed(line).rfind(e.option, 0), 0u) << e.message << "\n"
-                                                    << ::testing::PrintToString(std::string(line));
-    return;
-  }
-  if (batch && e.option == "--batch") {
-    // A session with no --at after step 0: with --steps it is accepted, and its last step is 0.
-    ++outcomes.noSteps;
-    ASSERT_NE(e.message.find("the number of steps is missing"), std::string::npos) << e.message;
-    std::vector<std::string> withSteps = args;
-    withSteps.insert(withSteps.end(), {"--steps", "1"});
-    const auto again = ParseScenarioArgs(withSteps);
-    ASSERT_TRUE(std::holds_alternative<ParsedArgs>(again)) << std::get<UsageError>(again).message;
-    ASSERT_EQ(LastStep(std::get<ParsedArgs>(again).scenario), 0);
-    return;
-  }
-  // The file as a whole, which is not text.
-  ++outcomes.fileFaults;
-  ASSERT_EQ(e.option, "--play");
-  ASSERT_EQ(e.value, path);
-  ASSERT_EQ(e.message, "--play " + QuotedValue(path) +
-                           ": not a text file; a session file holds one option a line; see --help");
-  ASSERT_FALSE(IsUtf8WithoutNul(text)) << "a text file refused as not text";
+  ASSERT_EQ(check.fault, "");
 }
 
 TEST(SessionFile, SurvivesRandomDamage) {

@@ -1,3 +1,5 @@
+// The main window: its construction and FormCreate, the timer's tick, the painting, and the
+// handlers of its controls and menu commands.
 #include "ui/Unit1.h"
 
 #include <QCloseEvent>

@@ -5,28 +5,17 @@
 #include <QAction>
 
 #include "scenario/field_csv.h"
+#include "sim/flow_table.h"
 #include "ui/Unit1.h"
 #include "ui/Unit3.h"
 
 namespace {
 
+// The FlowPattern menu's command for `flow`: the one with the flow table's text.
 QAction* FlowCommand(TForm1& form, FlowPattern flow) {
-  switch (flow) {
-    case FlowPattern::LeftToRight:
-      return form.LeftToRight1;
-    case FlowPattern::DiagDown:
-      return form.DiagDown1;
-    case FlowPattern::Explode:
-      return form.Explode1;
-    case FlowPattern::Swirl:
-      return form.Swirl1;
-    case FlowPattern::Still:
-      return form.Still1;
-    case FlowPattern::Implode:
-      return form.Implode1;
-    case FlowPattern::Wave:
-      return form.Wave1;
-  }
+  const QString text = QString::fromUtf8(FlowEntryOf(flow).menu);
+  for (QAction* command : form.FlowPattern1->actions())
+    if (command->text() == text) return command;
   return nullptr;
 }
 

@@ -1,3 +1,5 @@
+// The slice's chart window: its chart and axes, its refill from the state at each tick, and
+// its closing, which tells the main window its slot is free and lets go of the chart.
 #include "ui/Unit3.h"
 
 #include <QChart>

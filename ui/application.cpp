@@ -1,3 +1,5 @@
+// TApplication: the windows it adopts, its messages through the message sink, and the
+// exceptions caught around every event.
 #include "ui/application.h"
 
 #include <QDir>

@@ -1,3 +1,5 @@
+// ChartSeries: a slice's points gathered, then handed to its Qt Charts line series at most once
+// a frame.
 #include "ui/chart_series.h"
 
 #include <QLineSeries>

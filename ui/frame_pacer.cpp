@@ -1,3 +1,4 @@
+// FramePacer: requests of an action merged so that it runs at most once a frame interval.
 #include "ui/frame_pacer.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// The message sink of the program: a modal message box with one OK button.
 #include "ui/message_sink.h"
 
 #include <QApplication>

@@ -1,3 +1,5 @@
+// PaintBox: the picture and the rubber-band line it shows, its painting, and its mouse events
+// in its own pixel coordinates.
 #include "ui/paint_box.h"
 
 #include <QMouseEvent>

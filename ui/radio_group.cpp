@@ -1,3 +1,4 @@
+// RadioGroup: the design's radio buttons bound as the items of one control with an item index.
 #include "ui/radio_group.h"
 
 #include <QRadioButton>

@@ -1,3 +1,4 @@
+// The program's save dialog: Qt's standard file dialog.
 #include "ui/save_dialog.h"
 
 #include <QFileDialog>

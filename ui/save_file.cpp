@@ -1,3 +1,5 @@
+// Saving a file the user asked for: the dialog, the write through QSaveFile, and the message
+// when it fails.
 #include "ui/save_file.h"
 
 #include <QDir>

@@ -1,3 +1,4 @@
+// ScrollBar: the Left and Right keys turned to move the thumb the way each arrow points.
 #include "ui/scroll_bar.h"
 
 #include <QKeyEvent>

@@ -1,3 +1,5 @@
+// StartGuard: Qt's fatal errors while the application object is created turned into one line
+// and exit status 1, with Qt's other messages of that time held back.
 #include "ui/start_guard.h"
 
 #include <QFileInfo>

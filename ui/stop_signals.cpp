@@ -1,3 +1,5 @@
+// StopSignalsToExit: SIGINT, SIGTERM and SIGHUP caught through a pipe and turned into the
+// window's Exit in the event loop.
 #include "ui/stop_signals.h"
 
 #include <fcntl.h>

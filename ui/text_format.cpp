@@ -1,3 +1,4 @@
+// Numbers as the window shows them, in the system's locale without digit grouping.
 #include "ui/text_format.h"
 
 #include <QLocale>

@@ -1,3 +1,4 @@
+// WriteThroughSaveFile: a file written whole through QSaveFile, with the reason when it fails.
 #include "ui/whole_file.h"
 
 #include <QSaveFile>

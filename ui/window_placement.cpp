@@ -1,3 +1,4 @@
+// Where a top-level window opens: its design position moved onto the screen's available area.
 #include "ui/window_placement.h"
 
 #include <QGuiApplication>
