@@ -135,21 +135,26 @@ record_matches_files() {
   short=$(wc -l "$dir"/field-*.csv | awk '$2 != "total" && $1 != 151 { print $2; exit }')
   [ -z "$short" ] || fail "$dir: $short is not whole"
 }
-# A run into folder $1 with an output every $2 steps (1000 unless given).
+# A run into folder $1 with an output every $2 steps (1000 unless given) of $3 steps
+# (100000000 unless given: a run with an output at every step is given fewer, so that the disk
+# has room for all its outputs, which the run checks).
 start_long_run() {
+  local steps=${3:-100000000}
   # exec: the signal goes to the program itself, not to a shell that ignores it.
-  (exec env -u DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$work" "$app" --batch --steps 100000000 \
+  (exec env -u DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$work" "$app" --batch --steps "$steps" \
     --every "${2:-1000}" --output "$1" >out 2>err) &
   pid=$!
-  for _ in $(seq 100); do [ -s "$1/field-000000000.csv" ] && break; sleep 0.05; done
+  local first
+  first=$(printf 'field-%0*d.csv' "${#steps}" 0)
+  for _ in $(seq 100); do [ -s "$1/$first" ] && break; sleep 0.05; done
   sleep 0.3
 }
 # With an output every 1000 steps the run stops between outputs, or now and then right after
 # one; with an output at every step it stops right after one, whenever the signal comes. Either
 # way the step it stopped at is listed once, with one set of files.
-while read -r signal every; do
+while read -r signal every steps; do
   dir=sig$signal-$every
-  start_long_run "$dir" "$every"
+  start_long_run "$dir" "$every" "$steps"
   kill -"$signal" $pid
   for _ in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.05; done
   kill -0 $pid 2>/dev/null && { kill -KILL $pid; fail "SIG$signal did not end the run"; }
@@ -164,18 +169,18 @@ while read -r signal every; do
   [ -z "$twice" ] || fail "SIG$signal, every $every: the record lists step $twice twice: $(tail -n 3 "$dir/run.csv")"
   record_matches_files "$dir"
   # The step it stopped at is written, and is the record's last line.
-  stopped=$(sed -n 's/^advection-diffusion: interrupted after step \([0-9]*\) of 100000000; the outputs of step \1 are written$/\1/p' err)
+  stopped=$(sed -n "s/^advection-diffusion: interrupted after step \\([0-9]*\\) of $steps; the outputs of step \\1 are written\$/\\1/p" err)
   [ -n "$stopped" ] || fail "SIG$signal: $(cat err)"
   last=$(tail -n 1 "$dir/run.csv")
-  [ "${last%%,*}" -eq "$stopped" ] && [ -s "$dir/$(printf 'field-%09d.csv' "$stopped")" ] ||
+  [ "${last%%,*}" -eq "$stopped" ] && [ -s "$dir/$(printf 'field-%0*d.csv' "${#steps}" "$stopped")" ] ||
     fail "SIG$signal: stopped after step $stopped, but the last output is: $last"
 done <<'CASES'
-INT 1000
-TERM 1000
-HUP 1000
-INT 1
-TERM 1
-HUP 1
+INT 1000 100000000
+TERM 1000 100000000
+HUP 1000 100000000
+INT 1 5000
+TERM 1 5000
+HUP 1 5000
 CASES
 echo "ok: SIGINT, SIGTERM and SIGHUP end the run with its last step written, exit status 130, 143 and 129"
 
