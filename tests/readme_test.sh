@@ -13,13 +13,30 @@ trap 'rm -rf "$work"' EXIT
 mkdir "$work/bin" "$work/run"
 
 # The program under its own name. A batch run is the program itself; the window is started on
-# the offscreen platform and ended after two seconds, which it must outlive.
+# the offscreen platform and ended by SIGTERM after two seconds, which it must outlive. A
+# recording window gets its two seconds from when its recording holds its first action, the
+# start-up's, written as the window plays it once shown: a slow machine (a sanitizer build on
+# two busy cores) then still records steps for the replay after it.
 cat >"$work/bin/advection-diffusion" <<WRAP
 #!/bin/sh
-for a in "\$@"; do [ "\$a" = --batch ] && exec env -u DISPLAY -u QT_QPA_PLATFORM "$app" "\$@"; done
-XDG_RUNTIME_DIR="$work" QT_QPA_PLATFORM=offscreen timeout 2 "$app" "\$@"
-status=\$?
-[ \$status -eq 124 ] || { echo "the window ended early with status \$status" >&2; exit 1; }
+record=""
+previous=""
+for a in "\$@"; do
+  [ "\$a" = --batch ] && exec env -u DISPLAY -u QT_QPA_PLATFORM "$app" "\$@"
+  [ "\$previous" = --record ] && record=\$a
+  case \$a in --record=*) record=\${a#--record=} ;; esac
+  previous=\$a
+done
+XDG_RUNTIME_DIR="$work" QT_QPA_PLATFORM=offscreen "$app" "\$@" &
+pid=\$!
+if [ -n "\$record" ]; then
+  for _ in \$(seq 600); do grep -qv '^#' "\$record" 2>/dev/null || ! kill -0 \$pid 2>/dev/null && break; sleep 0.1; done
+fi
+sleep 2
+kill -0 \$pid 2>/dev/null || { wait \$pid; echo "the window ended early with status \$?" >&2; exit 1; }
+kill -TERM \$pid
+wait \$pid
+exit 0
 WRAP
 chmod +x "$work/bin/advection-diffusion"
 
