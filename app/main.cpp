@@ -6,9 +6,13 @@
 #include <vector>
 
 #include "batch/batch_run.h"
-#include "batch/command_line.h"
 #include "batch/ffmpeg_command.h"
-#include "batch/qt_messages.h"
+#include "cli/field_places.h"
+#include "cli/help_version.h"
+#include "cli/program_line.h"
+#include "cli/qt_messages.h"
+#include "cli/qt_options.h"
+#include "cli/repeat_command.h"
 #include "scenario/scenario_player.h"
 #include "ui/Unit1.h"
 #include "ui/application.h"

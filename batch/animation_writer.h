@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "batch/ffmpeg_process.h"
-#include "scenario/animation_format.h"
-#include "scenario/scenario_args.h"
+#include "cli/animation_format.h"
+#include "cli/scenario_args.h"
 
 struct AnimationSettings {
   QString target;  // the file to write, as --animation gave it

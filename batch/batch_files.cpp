@@ -14,7 +14,7 @@
 #include <limits>
 #include <optional>
 
-#include "scenario/animation_format.h"
+#include "cli/animation_format.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "scenario/scenario_args.h"
+#include "cli/scenario_args.h"
 #include "scenario/scenario_player.h"
 
 // Exit statuses of a batch run.

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "scenario/animation_format.h"
+#include "cli/animation_format.h"
 
 // The size of the frames for a picture of `picture` magnified: the same, or one pixel more at
 // the right and the bottom where the encoder needs even sides (H.264 in 4:2:0).

@@ -14,7 +14,7 @@
 #include "batch/batch_run.h"
 #include "batch/ffmpeg_command.h"
 #include "batch/ffmpeg_process.h"
-#include "scenario/animation_format.h"
+#include "cli/animation_format.h"
 #include "scenario/scenario_player.h"
 
 namespace {

@@ -2,11 +2,7 @@
 // line that reports what was wrong with it.
 #include "scenario/field_csv.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <fstream>
-#include <system_error>
-#include <utility>
+#include <string>
 
 #include "scenario/input_file.h"
 
@@ -17,34 +13,25 @@ std::string TooLarge() {
          " MiB a field file may have";
 }
 
+// The fault of a field file that could not be read whole.
+FieldCsvError ReadFault(const InputFileFault& fault) {
+  return FieldCsvError{0, 0, fault.tooLarge ? TooLarge() : fault.what};
+}
+
 }  // namespace
 
 std::optional<FieldCsvError> ReadFieldCsvFile(const std::string& path, int rows, int columns,
                                               std::vector<double>& values) {
-  std::uintmax_t size = 0;
-  if (auto fault = RegularFileFault(path, size)) return FieldCsvError{0, 0, std::move(*fault)};
-  if (size > kMaxFieldCsvBytes) return FieldCsvError{0, 0, TooLarge()};
-
-  errno = 0;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    const std::string reason = errno != 0 ? std::generic_category().message(errno) : "unknown";
-    return FieldCsvError{0, 0, "cannot be opened (" + reason + ")"};
-  }
-  return ReadFieldCsvStream(in, size, rows, columns, values);
+  std::string text;
+  if (auto fault = ReadLimitedFile(path, kMaxFieldCsvBytes, text)) return ReadFault(*fault);
+  return ParseFieldCsv(text, rows, columns, values);
 }
 
 std::optional<FieldCsvError> ReadFieldCsvStream(std::istream& in, std::uintmax_t measured, int rows,
                                                 int columns, std::vector<double>& values) {
-  // The size is checked again while reading: the file may have grown since it was measured.
   std::string text;
-  text.reserve(static_cast<std::size_t>(std::min(measured, kMaxFieldCsvBytes)));
-  char chunk[1 << 16];
-  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-    text.append(chunk, static_cast<std::size_t>(in.gcount()));
-    if (text.size() > kMaxFieldCsvBytes) return FieldCsvError{0, 0, TooLarge()};
-  }
-  if (in.bad()) return FieldCsvError{0, 0, "could not be read to its end"};
+  if (auto fault = ReadLimitedStream(in, measured, kMaxFieldCsvBytes, text))
+    return ReadFault(*fault);
   return ParseFieldCsv(text, rows, columns, values);
 }
 

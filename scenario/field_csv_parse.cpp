@@ -1,6 +1,7 @@
 // ParseFieldCsv: the text of a field file checked byte by byte, then line by line and value by
 // value, stopping at the first fault.
 #include "scenario/field_csv.h"
+#include "scenario/quoted_value.h"
 
 #include <algorithm>
 #include <charconv>
@@ -25,26 +26,11 @@ bool IsControlByte(unsigned char b) {
   return (b < 0x20 && b != '\t' && b != '\n' && b != '\r') || b == 0x7F;
 }
 
-// A value as a message quotes it: cut to a few dozen bytes (never inside a UTF-8 sequence) and
-// with tabs and carriage returns spelled out, so that the message stays one short line.
+// A value as a message quotes it: a few dozen bytes of it, never cut inside a UTF-8 sequence,
+// with tabs and carriage returns spelled out (the only control bytes a value can hold here), so
+// that the message stays one short line.
 std::string Quoted(std::string_view value) {
-  constexpr std::size_t kShown = 24;
-  std::size_t shown = value.size();
-  if (shown > kShown) {
-    shown = kShown;
-    while (shown > 0 && (static_cast<unsigned char>(value[shown]) & 0xC0) == 0x80) --shown;
-  }
-  std::string text = "\"";
-  for (const char ch : value.substr(0, shown)) {
-    if (ch == '\t')
-      text += "\\t";
-    else if (ch == '\r')
-      text += "\\r";
-    else
-      text += ch;
-  }
-  if (shown < value.size()) text += "...";
-  return text + "\"";
+  return QuotedValue(value, kFieldValueQuote);
 }
 
 // The first control byte of `text`, if any, as a fault of its line.

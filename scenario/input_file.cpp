@@ -1,7 +1,12 @@
+// RegularFileFault and the reading of an input file whole, with a size limit.
 #include "scenario/input_file.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
+#include <utility>
 
 std::optional<std::string> RegularFileFault(const std::string& path, std::uintmax_t& size) {
   namespace fs = std::filesystem;
@@ -35,4 +40,31 @@ std::optional<std::string> RegularFileFault(const std::string& path, std::uintma
   size = fs::file_size(path, ec);
   if (ec) return "cannot be read (" + ec.message() + ")";
   return std::nullopt;
+}
+
+std::optional<InputFileFault> ReadLimitedStream(std::istream& in, std::uintmax_t expected,
+                                                std::size_t maxBytes, std::string& text) {
+  text.clear();
+  text.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(expected, maxBytes)));
+  char chunk[1 << 16];
+  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+    text.append(chunk, static_cast<std::size_t>(in.gcount()));
+    if (text.size() > maxBytes) return InputFileFault{true, {}};
+  }
+  if (in.bad()) return InputFileFault{false, "could not be read to its end"};
+  return std::nullopt;
+}
+
+std::optional<InputFileFault> ReadLimitedFile(const std::string& path, std::size_t maxBytes,
+                                              std::string& text) {
+  std::uintmax_t size = 0;
+  if (auto fault = RegularFileFault(path, size)) return InputFileFault{false, std::move(*fault)};
+  if (size > maxBytes) return InputFileFault{true, {}};
+  errno = 0;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    const std::string reason = errno != 0 ? std::generic_category().message(errno) : "unknown";
+    return InputFileFault{false, "cannot be opened (" + reason + ")"};
+  }
+  return ReadLimitedStream(in, size, maxBytes, text);
 }

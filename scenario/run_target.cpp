@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "scenario/scenario_args.h"
+#include "scenario/quoted_value.h"
 
 namespace {
 

@@ -2,8 +2,12 @@
 // model alone as the window's handlers play it.
 #include "scenario/scenario_player.h"
 
+#include <algorithm>
+
 #include "scenario/field_csv.h"
+#include "scenario/quoted_value.h"
 #include "sim/startup.h"
+#include "slices/slot_set.h"
 
 namespace {
 
@@ -34,8 +38,10 @@ std::optional<std::string> LoadScenarioFields(const Scenario& scenario, Scenario
   return LoadFields(scenario, {}, out);
 }
 
-std::optional<std::string> LoadScenarioFields(const ParsedArgs& parsed, ScenarioFields& out) {
-  return LoadFields(parsed.scenario, parsed.fieldPlaces, out);
+std::optional<std::string> LoadScenarioFields(const Scenario& scenario,
+                                              const std::vector<std::string>& places,
+                                              ScenarioFields& out) {
+  return LoadFields(scenario, places, out);
 }
 
 void ModelPlayer::Play(const ChooseFlow& a) {
@@ -57,13 +63,12 @@ void ModelPlayer::Play(const Deposit& a) {
   s_.DepositBlob(a.x, a.y);
 }
 void ModelPlayer::Play(const Slice& a) {
-  // The lowest free slot, as the window's table gives it.
-  int slot = 0;
-  auto at = run_.slices.begin();
-  while (at != run_.slices.end() && at->SliceNo == slot) {
-    ++at;
-    ++slot;
-  }
+  // The lowest free slot, as the window's table gives it; the slices stay in slot order.
+  SlotSet taken;
+  for (const SliceRecord& open : run_.slices) taken.Mark(open.SliceNo);
+  const int slot = taken.LowestFree();
+  const auto at = std::find_if(run_.slices.begin(), run_.slices.end(),
+                               [slot](const SliceRecord& open) { return open.SliceNo > slot; });
   SliceRecord r;
   r.X0 = a.x0;
   r.Y0 = a.y0;

@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "scenario/scenario_args.h"
+#include "scenario/scenario_actions.h"
 #include "sim/field_state.h"
 #include "slices/slice_record.h"
 
@@ -36,15 +36,18 @@ struct ScenarioFields {
   std::vector<std::vector<double>> fields;
 };
 std::optional<std::string> LoadScenarioFields(const Scenario& scenario, ScenarioFields& out);
-std::optional<std::string> LoadScenarioFields(const ParsedArgs& parsed, ScenarioFields& out);
+// With `places`, the place each LoadField was given (ParsedArgs::fieldPlaces), in order.
+std::optional<std::string> LoadScenarioFields(const Scenario& scenario,
+                                              const std::vector<std::string>& places,
+                                              ScenarioFields& out);
 
 // A scenario played step by step, as both players play it: the one below on the model alone,
 // and the main window's through its handlers. Each player has a Play for each kind of action:
 // Play(action), and for a LoadField Play(action, values) with the values of its file, taken in
 // order from the fields as LoadScenarioFields read them. A new kind of action needs a reader in
-// the option table (kOptions, scenario_args.cpp), its options in ScenarioActionArgs
-// (scenario_text.cpp), which a run record and a recording write, and a Play in each player; the
-// compiler names the kind that any of the last three is missing. The cursor holds its own copy
+// the option table (kOptions, cli/option_table.cpp), its options in ScenarioActionArgs
+// (scenario/action_text.cpp), which a run record and a recording write, and a Play in each player;
+// the compiler names the kind that any of the last three is missing. The cursor holds its own copy
 // of both.
 class ScenarioCursor {
  public:

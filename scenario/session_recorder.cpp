@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "scenario/action_text.h"
 #include "scenario/append_whole.h"
 
 #include "scenario/run_target.h"

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "scenario/scenario_args.h"
+#include "scenario/scenario_actions.h"
 
 class SessionRecorder {
  public:

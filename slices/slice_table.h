@@ -8,8 +8,7 @@
 #include "sim/field_state.h"
 #include "slices/colours.h"
 #include "slices/slice_record.h"
-
-constexpr int NSlices = 4;
+#include "slices/slot_set.h"
 
 // The colour of a slot's window and of its line on the field picture.
 TColor SlotColour(int slot);
@@ -43,9 +42,7 @@ class SliceTable {
 
   // The lowest empty slot, or NoSlice when all are taken.
   int FirstFree() const {
-    for (int k = 0; k < NSlices; ++k)
-      if (IsEmpty(k)) return k;
-    return NoSlice;
+    return LowestFreeSlot([this](int k) { return IsEmpty(k); });
   }
 
   // The slice drawn with the right button, or nullptr.
@@ -57,7 +54,7 @@ class SliceTable {
   }
   void Finish() { activeSlice_ = NoSlice; }
   void Release(int slot) {
-    if (slot < 0 || slot >= NSlices) return;
+    if (!SlotSet::IsSlot(slot)) return;
     slots_[slot] = nullptr;
     if (activeSlice_ == slot) activeSlice_ = NoSlice;
   }

@@ -18,12 +18,14 @@
 #include <gtest/gtest.h>
 
 #include "batch/animation_writer.h"
-#include "batch/command_line.h"
 #include "batch/ffmpeg_command.h"
 #include "batch/ffmpeg_process.h"
 #include "batch/picture_scale.h"
-#include "scenario/animation_format.h"
-#include "scenario/scenario_args.h"
+#include "cli/animation_format.h"
+#include "cli/program_line.h"
+#include "cli/qt_options.h"
+#include "cli/repeat_command.h"
+#include "cli/scenario_args.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "scenario/scenario_args.h"
+#include "cli/scenario_args.h"
 
 namespace {
 

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "batch/command_line.h"
+#include "cli/program_line.h"
+#include "cli/qt_options.h"
+#include "cli/repeat_command.h"
 
 int main(int argc, char** argv) {
   const std::vector<QtOption>& options = QtOptions();

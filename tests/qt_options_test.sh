@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The Qt options the program passes over before Qt starts (QtOptions in batch/command_line.cpp)
+# The Qt options the program passes over before Qt starts (QtOptions in cli/qt_options.cpp)
 # are the ones the installed Qt takes: each, in each of its forms, on a real X display, where
 # the xcb platform plugin's own options count too. Skips (exit 77) where Xvfb is missing.
 set -uo pipefail

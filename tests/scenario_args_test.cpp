@@ -8,7 +8,8 @@
 #include <variant>
 #include <vector>
 
-#include "scenario/scenario_args.h"
+#include "cli/repeat_command.h"
+#include "cli/scenario_args.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include <map>
 
 #include "batch/field_picture.h"
+#include "cli/scenario_args.h"
 #include "scenario/field_csv.h"
 #include "scenario/scenario_player.h"
 #include "slices/slice_text.h"

@@ -12,7 +12,9 @@
 #include <variant>
 #include <vector>
 
-#include "scenario/scenario_args.h"
+#include "cli/repeat_command.h"
+#include "cli/scenario_args.h"
+#include "slices/slot_set.h"
 
 namespace session_checks {
 
@@ -91,7 +93,7 @@ inline std::string Shown(const std::vector<std::string>& args) {
 // once, each in the lowest free slot, and only open slots closed; and SlotsUsed and LastStep as
 // so counted.
 inline std::string RulesFault(const Scenario& scenario) {
-  std::array<bool, kMaxScenarioSlices> open{};
+  SlotSet open;
   int used = 0;
   int at = 0;
   for (const ScenarioAction& action : scenario.actions) {
@@ -104,15 +106,12 @@ inline std::string RulesFault(const Scenario& scenario) {
     } else if (const auto* s = std::get_if<Slice>(&action)) {
       for (const int c : {s->x0, s->y0, s->x1, s->y1})
         if (std::abs(c) > 100000) return "a slice's end at " + std::to_string(c);
-      int slot = 0;
-      while (slot < kMaxScenarioSlices && open[slot]) ++slot;
-      if (slot == kMaxScenarioSlices) return "a fifth slice open";
-      open[slot] = true;
+      const int slot = open.TakeLowest();
+      if (slot == SlotSet::None) return "a fifth slice open";
       used = std::max(used, slot + 1);
     } else if (const auto* c = std::get_if<CloseSlice>(&action)) {
-      if (!(c->slot >= 0 && c->slot < kMaxScenarioSlices && open[c->slot]))
-        return "slot " + std::to_string(c->slot) + " closed while not open";
-      open[c->slot] = false;
+      if (!open.Taken(c->slot)) return "slot " + std::to_string(c->slot) + " closed while not open";
+      open.Free(c->slot);
     }
   }
   if (SlotsUsed(scenario) != used)

@@ -17,8 +17,9 @@
 #include <variant>
 #include <vector>
 
-#include "scenario/scenario_args.h"
+#include "cli/scenario_args.h"
 #include "sim/flow_table.h"
+#include "slices/slot_set.h"
 #include "tests/byte_edits.h"
 #include "tests/session_file_checks.h"
 #include "tests/session_file_fixture.h"
@@ -144,10 +145,7 @@ class SessionMaker {
       }
       case 8:
       case 9: {
-        int slot = 0;
-        while (slot < kMaxScenarioSlices && open_[slot]) ++slot;
-        if (slot == kMaxScenarioSlices) return Close();
-        open_[slot] = true;
+        if (open_.TakeLowest() == SlotSet::None) return Close();
         // On the grid, or drawn with ends off it: near it, or as far as a drag may reach.
         const bool drawn = Pick(1) == 1;
         const int reach = drawn ? (Pick(3) == 0 ? 100000 : 300) : 0;
@@ -197,11 +195,11 @@ class SessionMaker {
 
   void Close() {
     std::vector<int> slots;
-    for (int k = 0; k < kMaxScenarioSlices; ++k)
-      if (open_[k]) slots.push_back(k);
+    for (int k = 0; k < NSlices; ++k)
+      if (open_.Taken(k)) slots.push_back(k);
     if (slots.empty()) return;
     const int slot = slots[Pick(static_cast<int>(slots.size()) - 1)];
-    open_[slot] = false;
+    open_.Free(slot);
     Option("--close-slice", std::to_string(slot));
     Gives(CloseSlice{slot});
   }
@@ -209,7 +207,7 @@ class SessionMaker {
   std::mt19937& gen_;
   std::filesystem::path folder_;
   Session session_;
-  std::array<bool, kMaxScenarioSlices> open_{};
+  SlotSet open_;
   int lastAt_ = 0;
   std::string eol_;
 };

@@ -14,7 +14,8 @@
 #include <variant>
 #include <vector>
 
-#include "scenario/scenario_args.h"
+#include "cli/field_places.h"
+#include "cli/scenario_args.h"
 #include "scenario/scenario_player.h"
 #include "scenario/session_recorder.h"
 #include "tests/session_file_fixture.h"

@@ -19,7 +19,9 @@
 #include <map>
 
 #include "batch/batch_run.h"
-#include "batch/command_line.h"
+#include "cli/program_line.h"
+#include "cli/qt_options.h"
+#include "cli/repeat_command.h"
 #include "scenario/field_csv.h"
 #include "scenario/scenario_player.h"
 #include "scenario/session_recorder.h"

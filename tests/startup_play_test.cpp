@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "batch/field_picture.h"
+#include "cli/scenario_args.h"
 #include "display/pictures.h"
-#include "scenario/scenario_args.h"
 #include "scenario/scenario_player.h"
 #include "tests/ui_test_support.h"
 #include "ui/Unit3.h"

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "cli/chart_windows.h"
 #include "scenario/scenario_player.h"
 #include "scenario/session_recorder.h"
 #include "sim/field_state.h"

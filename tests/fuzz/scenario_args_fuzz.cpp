@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-#include "scenario/scenario_args.h"
+#include "cli/scenario_args.h"
 #include "tests/fuzz/fuzz_report.h"
 #include "tests/session_file_checks.h"
 

@@ -1,9 +1,10 @@
-#include "batch/qt_messages.h"
+// The handler that gives Qt's messages the program's name in front of each line.
+#include "cli/qt_messages.h"
 
 #include <QStringList>
 #include <cstdio>
 
-#include "batch/command_line.h"
+#include "cli/program_line.h"
 
 namespace {
 

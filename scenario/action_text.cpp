@@ -1,5 +1,5 @@
 // The options that give each action back: what a run record writes so that the run can be
-// repeated, and what a recording writes; the quoting that keeps either on one line.
+// repeated, and what a recording writes; the $'...' quoting that keeps either on one line.
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "scenario/scenario_args.h"
+#include "scenario/action_text.h"
 #include "scenario/scenario_values.h"
 #include "sim/startup.h"
 #include "slices/slice_text.h"
@@ -120,15 +120,6 @@ std::string ScenarioActionText(const ScenarioAction& action) {
   return text;
 }
 
-std::vector<std::string> ScenarioArgs(const Scenario& scenario) {
-  std::vector<std::string> args;
-  for (const ScenarioAction& action : scenario.actions) {
-    const std::vector<std::string> some = ScenarioActionArgs(action);
-    args.insert(args.end(), some.begin(), some.end());
-  }
-  return args;
-}
-
 std::string SessionLine(const ScenarioAction& action) {
   if (const auto* load = std::get_if<LoadField>(&action)) {
     const std::string& path = load->path;
@@ -225,22 +216,4 @@ std::optional<std::string> ReadDollarQuoted(std::string_view text, std::string& 
     return std::nullopt;
   }
   return value;
-}
-
-std::string ShellWord(std::string_view arg) {
-  const bool plain = !arg.empty() && std::all_of(arg.begin(), arg.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           std::string_view("-_./,=:+@%").find(c) != std::string_view::npos;
-  });
-  if (plain) return std::string(arg);
-  // Single quotes keep a line break as it is: the command would take two lines.
-  if (HoldsControlByte(arg)) return DollarQuoted(arg);
-  std::string quoted = "'";
-  for (const char c : arg) {
-    if (c == '\'')
-      quoted += "'\\''";
-    else
-      quoted += c;
-  }
-  return quoted + "'";
 }

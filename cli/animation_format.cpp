@@ -1,5 +1,5 @@
 // The animation format named by a file's extension.
-#include "scenario/animation_format.h"
+#include "cli/animation_format.h"
 
 #include <array>
 #include <cctype>
