@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "scenario/owned_fd.h"
+
 class PipedProcess {
  public:
   PipedProcess() = default;
@@ -38,7 +40,7 @@ class PipedProcess {
 
  private:
   pid_t pid_ = -1;
-  int input_ = -1;   // the pipe's end we write
-  int errors_ = -1;  // the memory file that holds its standard error
+  OwnedFd input_;   // the pipe's end we write
+  OwnedFd errors_;  // the memory file that holds its standard error
   std::string ended_;
 };
