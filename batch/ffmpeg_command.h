@@ -1,5 +1,6 @@
 // The ffmpeg command that turns a batch run's frames into an animation: raw rgb24 frames on its
-// standard input, one file out, its encoder chosen by the format. Every argument is this
+// standard input (QImage's RGB32 bytes, which
+// ffmpeg calls bgr0), one file out, its encoder chosen by the format. Every argument is this
 // program's own text; the only path is the output's, which is absolute and given with the
 // "file:" protocol, so that ffmpeg can neither read it as an option nor pick another protocol.
 #pragma once
@@ -14,7 +15,7 @@
 // the right and the bottom where the encoder needs even sides (H.264 in 4:2:0).
 QSize FrameSize(AnimationFormat format, QSize picture);
 
-// The arguments after the program's name: ffmpeg reads `frame` sized rgb24 frames at `fps` from
+// The arguments after the program's name: ffmpeg reads `frame` sized bgr0 frames at `fps` from
 // its standard input and writes `format` to `absolutePath`, replacing what is there (the
 // temporary file made for it), and reports errors only, on standard error.
 std::vector<std::string> FfmpegArguments(AnimationFormat format, QSize frame, int fps,
