@@ -50,7 +50,10 @@ std::vector<std::string> FfmpegArguments(AnimationFormat format, QSize frame, in
       break;
     case AnimationFormat::Mkv:
       // Lossless: every frame decodes to the very pixels it was given.
-      add({"-c:v", "ffv1", "-pix_fmt", "bgr0", "-f", "matroska"});
+      // The frames come as bgr0 already, so nothing converts them; the stream is still marked
+      // full-range RGB, as a conversion would mark it.
+      add({"-c:v", "ffv1", "-pix_fmt", "bgr0", "-color_range", "pc", "-colorspace", "rgb", "-f",
+           "matroska"});
       break;
   }
   args.push_back("file:" + absolutePath);
