@@ -22,7 +22,10 @@ std::vector<std::string> FfmpegArguments(AnimationFormat format, QSize frame, in
                                          const std::string& absolutePath);
 
 // The path of the executable file `name` in the folders of PATH (the system's default path when
-// PATH is not set), as execvp would find it; empty when there is none.
+// PATH is not set), as execvp would find it; empty when there is none. Our own search, not
+// QStandardPaths::findExecutable: that one skips PATH's empty entries, which execvp and a shell
+// take as the current folder, and finds nothing when PATH is not set, where they take the
+// system's default path; a batch run finds the ffmpeg a shell would run.
 std::string FindOnPath(const std::string& name);
 
 // The one line of a batch run that asks for an animation when ffmpeg is not on PATH, or an
