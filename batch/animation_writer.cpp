@@ -10,23 +10,22 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #include "batch/ffmpeg_command.h"
 #include "batch/picture_scale.h"
 #include "batch/rename_file.h"
+#include "scenario/system_error.h"
 
 namespace {
 
 // Frames waiting at most: enough to ride out the encoder's slower frames, few enough to bound
-// the memory (about 1.1 MB a frame at scale 4, 4.4 MB at scale 8).
+// the memory (about 1.5 MB a frame at scale 4, 5.8 MB at scale 8).
 constexpr std::size_t kFramesQueued = 8;
 
 QString SystemReason(int error) {
-  char buffer[256];
-  return QString::fromLocal8Bit(strerror_r(error, buffer, sizeof buffer));
+  return QString::fromLocal8Bit(SystemErrorText(error));
 }
 
 // How ffmpeg ended, with the last line it printed.
@@ -44,14 +43,13 @@ AnimationWriter::AnimationWriter(AnimationSettings settings)
 
 AnimationWriter::~AnimationWriter() {
   Abandon();
-  if (cancel_ >= 0) ::close(cancel_);
 }
 
 QString AnimationWriter::Start() {
   const std::string program = FindOnPath("ffmpeg");
   if (program.empty()) return QStringLiteral("ffmpeg is not on PATH");
-  cancel_ = eventfd(0, EFD_CLOEXEC);
-  if (cancel_ < 0) return SystemReason(errno);
+  cancel_.Reset(eventfd(0, EFD_CLOEXEC));
+  if (!cancel_.Open()) return SystemReason(errno);
   // An absolute path, so that the argument cannot start with '-'.
   const QString absolute = QFileInfo(settings_.target).absoluteFilePath();
   if (QString failed = MakeTemporaryBeside(absolute, temporary_); !failed.isEmpty()) return failed;
@@ -68,16 +66,12 @@ QString AnimationWriter::Start() {
 }
 
 QString AnimationWriter::Add(const QImage& picture) {
-  std::string frame;
   {
     std::unique_lock lock(mutex_);
     if (failed_) return failure_;
-    if (!spare_.empty()) {
-      frame = std::move(spare_.back());
-      spare_.pop_back();
-    }
   }
-  FrameRgb24(picture, settings_.scale, frame_.width(), frame_.height(), frame);
+  QImage frame;
+  AnimationFrame(picture, settings_.scale, frame_, frame);
   {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return queue_.size() < kFramesQueued || failed_; });
@@ -91,7 +85,7 @@ QString AnimationWriter::Add(const QImage& picture) {
 
 void AnimationWriter::Run() {
   for (;;) {
-    std::string frame;
+    QImage frame;
     bool dropped = false;  // after a failure, the rest are not written
     {
       std::unique_lock lock(mutex_);
@@ -103,7 +97,10 @@ void AnimationWriter::Run() {
     }
     changed_.notify_all();
     if (!dropped) {
-      if (const int error = ffmpeg_.Write(frame.data(), frame.size(), cancel_); error != 0) {
+      // RGB32's rows have no padding: the frame's bytes are the whole bgr0 frame.
+      const int error = ffmpeg_.Write(reinterpret_cast<const char*>(frame.constBits()),
+                                      static_cast<std::size_t>(frame.sizeInBytes()), cancel_.Get());
+      if (error != 0) {
         QString why;
         if (error == ECANCELED) {
           why = QStringLiteral("the animation was abandoned");
@@ -123,8 +120,6 @@ void AnimationWriter::Run() {
         changed_.notify_all();
       }
     }
-    std::unique_lock lock(mutex_);
-    if (spare_.size() < kFramesQueued + 1) spare_.push_back(std::move(frame));
   }
 }
 
@@ -185,7 +180,7 @@ void AnimationWriter::Abandon() {
   }
   changed_.notify_all();
   const std::uint64_t one = 1;
-  [[maybe_unused]] const ssize_t woken = ::write(cancel_, &one, sizeof one);
+  [[maybe_unused]] const ssize_t woken = ::write(cancel_.Get(), &one, sizeof one);
   thread_.join();
   done_ = true;
   ffmpeg_.Kill();

@@ -15,7 +15,6 @@
 #include <mutex>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "batch/ffmpeg_process.h"
 #include "cli/animation_format.h"
@@ -75,13 +74,12 @@ class AnimationWriter {
   const QSize frame_;
   QByteArray temporary_;  // the file ffmpeg writes, absolute
   PipedProcess ffmpeg_;
-  int cancel_ = -1;  // an eventfd that, once written, cancels a write waiting for ffmpeg
+  OwnedFd cancel_;  // an eventfd that, once written, cancels a write waiting for ffmpeg
   int frames_ = 0;
 
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::deque<std::string> queue_;
-  std::vector<std::string> spare_;  // written frames, kept for their storage
+  std::deque<QImage> queue_;
   bool closing_ = false;
   bool failed_ = false;
   QString failure_;

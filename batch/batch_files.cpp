@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "cli/animation_format.h"
+#include "scenario/system_error.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ QString RemoveFile(const QDir& folder, const QString& name) {
   const QByteArray path = QFile::encodeName(folder.filePath(name));
   if (::unlink(path.constData()) == 0 || errno == ENOENT) return {};
   return QStringLiteral("\"%1\": %2")
-      .arg(folder.filePath(name), QString::fromLocal8Bit(std::strerror(errno)));
+      .arg(folder.filePath(name), QString::fromLocal8Bit(SystemErrorText(errno)));
 }
 
 }  // namespace

@@ -6,12 +6,9 @@
 #include <unistd.h>
 
 #include <QDir>
-#include <array>
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <type_traits>
 
@@ -21,35 +18,11 @@
 #include "scenario/field_csv.h"
 #include "scenario/overflow_advice.h"
 #include "scenario/run_target.h"
+#include "scenario/stop_signals.h"
+#include "scenario/system_error.h"
 #include "slices/slice_text.h"
 
 namespace {
-
-volatile std::sig_atomic_t stopSignal = 0;
-
-extern "C" void NoteStop(int signal) {
-  stopSignal = signal;
-}
-
-// SIGINT, SIGTERM and SIGHUP (the terminal closed) end the run after the step in progress,
-// never inside a file's writing.
-class StopSignals {
- public:
-  StopSignals() {
-    stopSignal = 0;
-    struct sigaction action{};
-    action.sa_handler = NoteStop;
-    sigemptyset(&action.sa_mask);
-    for (std::size_t k = 0; k < kSignals.size(); ++k) sigaction(kSignals[k], &action, &old_[k]);
-  }
-  ~StopSignals() {
-    for (std::size_t k = 0; k < kSignals.size(); ++k) sigaction(kSignals[k], &old_[k], nullptr);
-  }
-
- private:
-  static constexpr std::array<int, 3> kSignals = {SIGINT, SIGTERM, SIGHUP};
-  std::array<struct sigaction, 3> old_{};
-};
 
 // One self-updating line on a terminal: steps done, steps per second, time left, and the
 // outputs written of those the run writes, with the room the largest takes.
@@ -181,7 +154,7 @@ int RunBatch(const ParsedArgs& args, const ScenarioFields& fields, const std::st
   }
   if (::mkdir(folderPath.c_str(), 0777) != 0 && errno != EEXIST) {
     Say(QStringLiteral("%1: could not make the folder: %2")
-            .arg(folderNamed, QString::fromLocal8Bit(std::strerror(errno))));
+            .arg(folderNamed, QString::fromLocal8Bit(SystemErrorText(errno))));
     return BatchWriteFailed;
   }
   if (!folderLock.Hold(folderPath, TargetKind::Folder)) {
@@ -225,7 +198,9 @@ int RunBatch(const ParsedArgs& args, const ScenarioFields& fields, const std::st
     plan.animationCell = CsvCell(QString::fromStdString(options.animation));
   }
 
-  StopSignals stopOnSignal;
+  // SIGINT, SIGTERM and SIGHUP (the terminal closed) end the run after the step in progress,
+  // never inside a file's writing.
+  const StopSignals stopOnSignal(StopSignals::Calls::Interrupted);
   const QByteArray head = RecordHead(commandLine, slices, plan);
   const qint64 outputs = plan.outputs;
   OutputWriter writer(folder, options.steps, slices, run, head, std::move(plan));
@@ -253,9 +228,9 @@ int RunBatch(const ParsedArgs& args, const ScenarioFields& fields, const std::st
       status = BatchWriteFailed;
       break;
     }
-    if (stopSignal != 0) {
+    if (StopSignals::Signal() != 0) {
       // A stopped run keeps its last state, from which --field can go on.
-      status = BatchInterrupted + stopSignal;
+      status = BatchInterrupted + StopSignals::Signal();
       if (!IsOutputStep(done, options.steps, options.every)) PushOutput(writer, run, player, done);
       break;
     }

@@ -18,13 +18,13 @@ std::vector<std::string> FfmpegArguments(AnimationFormat format, QSize frame, in
   // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about `std::string + "x"`.
   std::string size = std::to_string(frame.width());
   size.append("x").append(std::to_string(frame.height()));
-  std::vector<std::string> args = {
-      "-hide_banner", "-nostats", "-loglevel", "error", "-y",
-      // The input: the frames as they come down the pipe, nothing probed.
-      "-f", "rawvideo", "-pixel_format", "rgb24", "-video_size", size, "-framerate",
-      std::to_string(fps), "-i", "pipe:0",
-      // No audio, no subtitles: one video stream.
-      "-an", "-sn"};
+  std::vector<std::string> args = {"-hide_banner", "-nostats", "-loglevel", "error", "-y",
+                                   // The input: the frames as they come down the pipe, QImage's
+                                   // RGB32 as it is in memory, nothing probed.
+                                   "-f", "rawvideo", "-pixel_format", "bgr0", "-video_size", size,
+                                   "-framerate", std::to_string(fps), "-i", "pipe:0",
+                                   // No audio, no subtitles: one video stream.
+                                   "-an", "-sn"};
   auto add = [&args](std::initializer_list<const char*> more) {
     for (const char* a : more) args.emplace_back(a);
   };
@@ -50,7 +50,10 @@ std::vector<std::string> FfmpegArguments(AnimationFormat format, QSize frame, in
       break;
     case AnimationFormat::Mkv:
       // Lossless: every frame decodes to the very pixels it was given.
-      add({"-c:v", "ffv1", "-pix_fmt", "bgr0", "-f", "matroska"});
+      // The frames come as bgr0 already, so nothing converts them; the stream is still marked
+      // full-range RGB, as a conversion would mark it.
+      add({"-c:v", "ffv1", "-pix_fmt", "bgr0", "-color_range", "pc", "-colorspace", "rgb", "-f",
+           "matroska"});
       break;
   }
   args.push_back("file:" + absolutePath);

@@ -3,7 +3,6 @@
 #include "batch/ffmpeg_process.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
@@ -13,14 +12,12 @@
 #include <cerrno>
 #include <cstring>
 
+#include "scenario/system_error.h"
+#include "scenario/write_all.h"
+
 extern char** environ;
 
 namespace {
-
-std::string Reason(int error) {
-  char buffer[256];
-  return strerror_r(error, buffer, sizeof buffer);
-}
 
 // Holds SIGPIPE blocked in the calling thread while it lives: a write to a pipe whose reader has
 // gone then fails with EPIPE instead of ending the program. A SIGPIPE raised meanwhile is taken
@@ -53,27 +50,25 @@ class NoSigpipe {
 
 PipedProcess::~PipedProcess() {
   if (pid_ > 0) Kill();
-  if (input_ >= 0) ::close(input_);
-  if (errors_ >= 0) ::close(errors_);
 }
 
 std::string PipedProcess::Start(const std::string& program, const std::vector<std::string>& args) {
-  errors_ = memfd_create("helper-stderr", MFD_CLOEXEC);
-  if (errors_ < 0) return Reason(errno);
+  errors_.Reset(memfd_create("helper-stderr", MFD_CLOEXEC));
+  if (!errors_.Open()) return SystemErrorText(errno);
   int pipe[2];
-  if (pipe2(pipe, O_CLOEXEC) != 0) return Reason(errno);
-  input_ = pipe[1];
+  if (pipe2(pipe, O_CLOEXEC) != 0) return SystemErrorText(errno);
+  input_.Reset(pipe[1]);
   // Written without blocking, so that a write that waits for the reader can be cancelled.
-  ::fcntl(input_, F_SETFL, ::fcntl(input_, F_GETFL) | O_NONBLOCK);
+  ::fcntl(pipe[1], F_SETFL, ::fcntl(pipe[1], F_GETFL) | O_NONBLOCK);
   // A larger pipe takes a whole frame or more at once where the system allows it; the default
   // size works too.
-  ::fcntl(input_, F_SETPIPE_SZ, 1 << 20);
+  ::fcntl(pipe[1], F_SETPIPE_SZ, 1 << 20);
 
   posix_spawn_file_actions_t files;
   posix_spawn_file_actions_init(&files);
   posix_spawn_file_actions_adddup2(&files, pipe[0], STDIN_FILENO);
   posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_adddup2(&files, errors_, STDERR_FILENO);
+  posix_spawn_file_actions_adddup2(&files, errors_.Get(), STDERR_FILENO);
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   // Its own process group and no signal blocked. The signals this program handles are at their
@@ -94,36 +89,19 @@ std::string PipedProcess::Start(const std::string& program, const std::vector<st
   ::close(pipe[0]);
   if (failed != 0) {
     pid_ = -1;
-    return Reason(failed);
+    return SystemErrorText(failed);
   }
   return {};
 }
 
 int PipedProcess::Write(const char* bytes, std::size_t size, int cancel) {
-  if (input_ < 0) return EPIPE;
-  NoSigpipe guard;
-  while (size > 0) {
-    const ssize_t written = ::write(input_, bytes, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      if (errno != EAGAIN) return errno;
-      // The pipe is full: wait until the reader takes some, or the write is cancelled.
-      pollfd wait[2] = {{input_, POLLOUT, 0}, {cancel, POLLIN, 0}};
-      if (::poll(wait, cancel >= 0 ? 2 : 1, -1) < 0 && errno != EINTR) return errno;
-      if (wait[1].revents != 0 && cancel >= 0) return ECANCELED;
-      continue;
-    }
-    bytes += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return 0;
+  if (!input_.Open()) return EPIPE;
+  const NoSigpipe guard;
+  return WriteAll(input_.Get(), bytes, size, cancel);
 }
 
 std::string PipedProcess::Wait() {
-  if (input_ >= 0) {
-    ::close(input_);
-    input_ = -1;
-  }
+  input_.Reset();
   if (pid_ <= 0) return ended_;
   int status = 0;
   while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
@@ -148,13 +126,13 @@ void PipedProcess::Kill() {
 }
 
 std::string PipedProcess::LastErrorLine() const {
-  if (errors_ < 0) return {};
-  const off_t size = ::lseek(errors_, 0, SEEK_END);
+  if (!errors_.Open()) return {};
+  const off_t size = ::lseek(errors_.Get(), 0, SEEK_END);
   if (size <= 0) return {};
   // The last few kilobytes hold the last line.
   const off_t from = size > 4096 ? size - 4096 : 0;
   std::string text(static_cast<std::size_t>(size - from), '\0');
-  const ssize_t got = ::pread(errors_, text.data(), text.size(), from);
+  const ssize_t got = ::pread(errors_.Get(), text.data(), text.size(), from);
   text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
   // The last line with something in it, each control character a space, so that it stays one
   // line of a message.

@@ -3,12 +3,22 @@
 // standard error kept in memory, so that the last line it printed can be given when it fails.
 // It runs in a process group of its own: a Ctrl-C on the terminal stops the batch run, which
 // then ends the input, rather than the helper in the middle of its file.
+//
+// Our own, not QProcess, which would keep the process group (setChildProcessModifier) and could
+// kill() it, but not the rest: it is written from the animation's own thread, which has no event
+// loop, and QProcess's write() only fills a buffer of its own without bound, which an event loop
+// or waitForBytesWritten in the thread that owns it empties. The frames would then pile up there
+// instead of waiting in the bounded queue, and a write blocked on a full pipe could not be
+// cancelled from the run's thread, as Abandon cancels this one through its eventfd. Its standard
+// error, which QProcess keeps only while someone reads it, goes to a memory file instead.
 #pragma once
 
 #include <sys/types.h>
 
 #include <string>
 #include <vector>
+
+#include "scenario/owned_fd.h"
 
 class PipedProcess {
  public:
@@ -38,7 +48,7 @@ class PipedProcess {
 
  private:
   pid_t pid_ = -1;
-  int input_ = -1;   // the pipe's end we write
-  int errors_ = -1;  // the memory file that holds its standard error
+  OwnedFd input_;   // the pipe's end we write
+  OwnedFd errors_;  // the memory file that holds its standard error
   std::string ended_;
 };

@@ -11,12 +11,12 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 #include "batch/batch_files.h"
 #include "batch/field_picture.h"
 #include "batch/picture_scale.h"
 #include "scenario/field_csv.h"
+#include "scenario/system_error.h"
 #include "slices/slice_text.h"
 
 namespace {
@@ -134,7 +134,7 @@ void OutputWriter::PublishAnimation(AnimationWriter& animation) {
     ::unlink(temporary.constData());
     // The record cannot name it, so the animation goes: a failed run leaves none.
     ::unlink(QFile::encodeName(QFileInfo(animation.Target()).absoluteFilePath()).constData());
-    Put(QLatin1String(RunRecordName), QString::fromLocal8Bit(std::strerror(error)));
+    Put(QLatin1String(RunRecordName), QString::fromLocal8Bit(SystemErrorText(error)));
   }
 }
 

@@ -9,16 +9,15 @@
 #include <QFile>
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 
 #include "scenario/append_whole.h"
+#include "scenario/system_error.h"
+#include "scenario/write_all.h"
 
 namespace {
 
 QString SystemReason(int error) {
-  char buffer[256];
-  // The GNU strerror_r, which g++ selects: thread-safe, and it may return a static text.
-  return QString::fromLocal8Bit(strerror_r(error, buffer, sizeof buffer));
+  return QString::fromLocal8Bit(SystemErrorText(error));
 }
 
 // A name for the temporary file beside `target`: hidden, and unique to this process and call.
@@ -29,20 +28,6 @@ QByteArray TemporaryName(const QByteArray& target) {
   const QByteArray name = target.mid(slash + 1);
   return folder + '.' + name + '.' + QByteArray::number(getpid()) + '-' +
          QByteArray::number(made.fetch_add(1)) + ".part";
-}
-
-// Writes all of `bytes` to `fd`; returns 0 or the error.
-int WriteAll(int fd, const char* bytes, qint64 size) {
-  while (size > 0) {
-    const ssize_t written = ::write(fd, bytes, static_cast<std::size_t>(size));
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    bytes += written;
-    size -= written;
-  }
-  return 0;
 }
 
 // Opens a new temporary file beside `target` for writing; its descriptor, or -1 with errno set.
@@ -60,9 +45,9 @@ int OpenTemporary(const QByteArray& target, QByteArray& temporary) {
 }  // namespace
 
 QString MakeTemporaryBeside(const QString& path, QByteArray& temporary) {
-  const int fd = OpenTemporary(QFile::encodeName(path), temporary);
-  if (fd < 0) return SystemReason(errno);
-  if (::close(fd) != 0) {
+  OwnedFd fd(OpenTemporary(QFile::encodeName(path), temporary));
+  if (!fd.Open()) return SystemReason(errno);
+  if (fd.Close() != 0) {
     const int error = errno;
     ::unlink(temporary.constData());
     return SystemReason(error);
@@ -72,11 +57,11 @@ QString MakeTemporaryBeside(const QString& path, QByteArray& temporary) {
 
 QString WriteTemporaryBeside(const QString& path, const char* bytes, qint64 size,
                              QByteArray& temporary) {
-  const int fd = OpenTemporary(QFile::encodeName(path), temporary);
-  if (fd < 0) return SystemReason(errno);
-  int error = WriteAll(fd, bytes, size);
+  OwnedFd fd(OpenTemporary(QFile::encodeName(path), temporary));
+  if (!fd.Open()) return SystemReason(errno);
+  int error = WriteAll(fd.Get(), bytes, static_cast<std::size_t>(size));
   // close reports what a delayed write could not do, such as a full disk on some file systems.
-  if (::close(fd) != 0 && error == 0) error = errno;
+  if (fd.Close() != 0 && error == 0) error = errno;
   if (error != 0) {
     ::unlink(temporary.constData());
     return SystemReason(error);
@@ -96,23 +81,19 @@ QString WriteByRename(const QString& path, const char* bytes, qint64 size) {
   return {};
 }
 
-AppendingFile::~AppendingFile() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
 QString AppendingFile::Start(const QString& path, const char* head, qint64 size) {
   if (QString failed = WriteByRename(path, head, size); !failed.isEmpty()) return failed;
-  fd_ = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
-  if (fd_ < 0) return SystemReason(errno);
+  fd_.Reset(::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC));
+  if (!fd_.Open()) return SystemReason(errno);
   size_ = size;
   return {};
 }
 
 QString AppendingFile::Append(const char* bytes, qint64 size) {
-  if (fd_ < 0) return SystemReason(EBADF);
+  if (!fd_.Open()) return SystemReason(EBADF);
   // What part of the record reached the file is cut off again.
   std::int64_t length = size_;
-  const int error = AppendWhole(fd_, bytes, static_cast<std::size_t>(size), length);
+  const int error = AppendWhole(fd_.Get(), bytes, static_cast<std::size_t>(size), length);
   size_ = length;
   return error != 0 ? SystemReason(error) : QString();
 }

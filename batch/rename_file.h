@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include "scenario/owned_fd.h"
+
 // Writes `size` bytes to `path` as above. An empty result means written; otherwise the
 // system's reason it was not.
 QString WriteByRename(const QString& path, const char* bytes, qint64 size);
@@ -30,11 +32,6 @@ QString WriteTemporaryBeside(const QString& path, const char* bytes, qint64 size
 // fails part-way is cut back off, so the file never ends in part of a record.
 class AppendingFile {
  public:
-  AppendingFile() = default;
-  ~AppendingFile();
-  AppendingFile(const AppendingFile&) = delete;
-  AppendingFile& operator=(const AppendingFile&) = delete;
-
   // Makes `path` hold `head` alone, as WriteByRename does, and opens it to append to. An empty
   // result means done; otherwise the system's reason it was not.
   QString Start(const QString& path, const char* head, qint64 size);
@@ -42,6 +39,6 @@ class AppendingFile {
   QString Append(const char* bytes, qint64 size);
 
  private:
-  int fd_ = -1;
+  OwnedFd fd_;
   qint64 size_ = 0;
 };

@@ -10,12 +10,9 @@
 #include <system_error>
 
 #include "scenario/quoted_value.h"
+#include "scenario/system_error.h"
 
 namespace {
-
-std::string Reason(int error) {
-  return std::generic_category().message(error);
-}
 
 // The folder that holds `path`: "." for a bare name. Trailing slashes name the folder itself.
 std::string FolderOf(std::string path) {
@@ -30,11 +27,11 @@ std::optional<std::string> FolderFault(const std::string& folder) {
   struct stat st{};
   if (::stat(folder.c_str(), &st) != 0) {
     if (errno == ENOENT) return named + " does not exist; make it first, or choose another";
-    return named + " cannot be reached (" + Reason(errno) + ")";
+    return named + " cannot be reached (" + SystemErrorText(errno) + ")";
   }
   if (!S_ISDIR(st.st_mode)) return named + " is not a folder";
   if (::access(folder.c_str(), W_OK | X_OK) != 0)
-    return named + " cannot be written (" + Reason(errno) + ")";
+    return named + " cannot be written (" + SystemErrorText(errno) + ")";
   return std::nullopt;
 }
 
@@ -55,11 +52,11 @@ std::optional<std::string> TargetFault(const std::string& path, TargetKind kind)
     if (kind == TargetKind::Folder) {
       if (!S_ISDIR(st.st_mode)) return "not a folder; give a folder for the outputs";
       if (::access(path.c_str(), W_OK | X_OK) != 0)
-        return "cannot be written (" + Reason(errno) + ")";
+        return "cannot be written (" + SystemErrorText(errno) + ")";
       return std::nullopt;
     }
   } else if (errno != ENOENT && errno != ENOTDIR) {
-    return "cannot be reached (" + Reason(errno) + ")";
+    return "cannot be reached (" + SystemErrorText(errno) + ")";
   }
   // Missing, or a file: its folder must be there to make it in, or to rename it into.
   return FolderFault(FolderOf(path));
@@ -78,35 +75,30 @@ TargetLock::~TargetLock() {
 bool TargetLock::Hold(const std::string& path, TargetKind kind) {
   Release();
   if (kind == TargetKind::Folder) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    OwnedFd fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     // A folder that cannot be opened is not written either; the writes say why.
-    if (fd < 0) return true;
-    const int error = LockWithoutWaiting(fd);
+    if (!fd.Open()) return true;
+    const int error = LockWithoutWaiting(fd.Get());
     if (error == 0) {
-      fd_ = fd;
+      fd_ = std::move(fd);
       return true;
     }
-    ::close(fd);
     return error != EWOULDBLOCK;
   }
   const std::string lock = LockFileBeside(path);
   // The run that held the lock removes its file as it lets go; a lock taken on that removed file
   // would guard nothing, so the file locked must still be the one under the name.
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0) return true;
-    if (const int error = LockWithoutWaiting(fd); error != 0) {
-      ::close(fd);
-      return error != EWOULDBLOCK;
-    }
+    OwnedFd fd(::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666));
+    if (!fd.Open()) return true;
+    if (const int error = LockWithoutWaiting(fd.Get()); error != 0) return error != EWOULDBLOCK;
     struct stat held{}, named{};
-    if (::fstat(fd, &held) == 0 && ::stat(lock.c_str(), &named) == 0 &&
+    if (::fstat(fd.Get(), &held) == 0 && ::stat(lock.c_str(), &named) == 0 &&
         held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
-      fd_ = fd;
+      fd_ = std::move(fd);
       lockFile_ = lock;
       return true;
     }
-    ::close(fd);
   }
   return true;
 }
@@ -116,18 +108,14 @@ bool TargetLock::HoldOpenFile(int fd) {
 }
 
 bool TargetLock::HeldByAnother(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool busy = LockWithoutWaiting(fd) == EWOULDBLOCK;
-  ::close(fd);
-  return busy;
+  const OwnedFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  return fd.Open() && LockWithoutWaiting(fd.Get()) == EWOULDBLOCK;
 }
 
 void TargetLock::Release() {
-  if (fd_ < 0) return;
+  if (!fd_.Open()) return;
   // Removed while still held, so that no run takes a lock on the file once it is gone.
   if (!lockFile_.empty()) ::unlink(lockFile_.c_str());
-  ::close(fd_);
-  fd_ = -1;
+  fd_.Reset();
   lockFile_.clear();
 }

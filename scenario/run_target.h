@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "scenario/owned_fd.h"
+
 // What a target is: a folder the run writes its files into, or a file.
 enum class TargetKind { Folder, File };
 
@@ -49,7 +51,7 @@ class TargetLock {
   void Release();
 
  private:
-  int fd_ = -1;
+  OwnedFd fd_;
   std::string lockFile_;  // the lock file beside a file target, or empty
 };
 

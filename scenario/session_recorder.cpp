@@ -11,14 +11,10 @@
 
 #include "scenario/action_text.h"
 #include "scenario/append_whole.h"
-
 #include "scenario/run_target.h"
+#include "scenario/system_error.h"
 
 namespace {
-
-std::string Reason(int error) {
-  return std::generic_category().message(error);
-}
 
 // `path` as a session file in `folder` names it: relative to that folder where it can be.
 std::string FromFolder(const std::string& path, const std::string& folder) {
@@ -31,31 +27,27 @@ std::string FromFolder(const std::string& path, const std::string& folder) {
 
 }  // namespace
 
-SessionRecorder::~SessionRecorder() {
-  Close();
-}
-
 std::optional<std::string> SessionRecorder::Open(const std::string& path, bool replace) {
   Close();
   if (auto fault = TargetFault(path, TargetKind::File)) return fault;
   // Emptied only once it is held: a recording another window is writing is left alone.
   const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (replace ? 0 : O_EXCL);
-  fd_ = ::open(path.c_str(), flags, 0666);
-  if (fd_ < 0) {
+  fd_.Reset(::open(path.c_str(), flags, 0666));
+  if (!fd_.Open()) {
     const int error = errno;
     if (error == EEXIST && TargetLock::HeldByAnother(path)) return TargetBusy(TargetKind::File);
     if (error == EEXIST) return "exists; give --force to replace it, or choose another file";
-    return Reason(error);
+    return SystemErrorText(error);
   }
   // The lock is the open file's, for as long as the recording is written.
-  if (!TargetLock::HoldOpenFile(fd_)) {
+  if (!TargetLock::HoldOpenFile(fd_.Get())) {
     Close();
     return TargetBusy(TargetKind::File);
   }
-  if (replace && ::ftruncate(fd_, 0) != 0) {
+  if (replace && ::ftruncate(fd_.Get(), 0) != 0) {
     const int error = errno;
     Close();
-    return Reason(error);
+    return SystemErrorText(error);
   }
   path_ = path;
   std::error_code ec;
@@ -93,14 +85,13 @@ std::optional<std::string> SessionRecorder::End(int step) {
 // only, so that a replay never reads a number cut short.
 std::optional<std::string> SessionRecorder::Line(const std::string& line) {
   const std::string bytes = line + '\n';
-  if (const int error = AppendWhole(fd_, bytes.data(), bytes.size(), length_); error != 0) {
+  if (const int error = AppendWhole(fd_.Get(), bytes.data(), bytes.size(), length_); error != 0) {
     Close();
-    return Reason(error);
+    return SystemErrorText(error);
   }
   return std::nullopt;
 }
 
 void SessionRecorder::Close() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  fd_.Reset();
 }

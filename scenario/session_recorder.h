@@ -7,12 +7,12 @@
 #include <optional>
 #include <string>
 
+#include "scenario/owned_fd.h"
 #include "scenario/scenario_actions.h"
 
 class SessionRecorder {
  public:
   SessionRecorder() = default;
-  ~SessionRecorder();
   SessionRecorder(const SessionRecorder&) = delete;
   SessionRecorder& operator=(const SessionRecorder&) = delete;
 
@@ -30,14 +30,14 @@ class SessionRecorder {
   // Ends the recording with "--at step", the steps the run took, and closes it.
   std::optional<std::string> End(int step);
 
-  bool Recording() const { return fd_ >= 0; }
+  bool Recording() const { return fd_.Open(); }
   const std::string& Path() const { return path_; }
 
  private:
   std::optional<std::string> Line(const std::string& line);
   void Close();
 
-  int fd_ = -1;
+  OwnedFd fd_;
   std::string path_;
   std::string folder_;       // the recording's folder, absolute
   int step_ = 0;             // the step of the last --at written

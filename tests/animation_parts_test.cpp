@@ -128,7 +128,7 @@ TEST(MagnifyPicture, MakesEveryPixelASquareOfItsColour) {
   }
 }
 
-TEST(FrameRgb24, IsThePictureMagnifiedWithBlackAtTheRightAndBottom) {
+TEST(AnimationFrame, IsThePictureMagnifiedWithBlackAtTheRightAndBottom) {
   const QImage picture = RandomPicture(5, 3, 11);
   const struct {
     int scale, width, height;
@@ -136,16 +136,19 @@ TEST(FrameRgb24, IsThePictureMagnifiedWithBlackAtTheRightAndBottom) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.scale) + ": " + std::to_string(c.width) + "x" +
                  std::to_string(c.height));
-    std::string frame = "stale bytes of an earlier frame";
-    FrameRgb24(picture, c.scale, c.width, c.height, frame);
-    ASSERT_EQ(frame.size(), static_cast<std::size_t>(c.width) * c.height * 3);
+    QImage frame(7, 2, QImage::Format_RGB32);  // an earlier frame's
+    frame.fill(Qt::white);
+    AnimationFrame(picture, c.scale, QSize(c.width, c.height), frame);
+    // The bytes ffmpeg reads as bgr0: 4 a pixel, row after row, with no padding between rows.
+    ASSERT_EQ(frame.sizeInBytes(), static_cast<qsizetype>(c.width) * c.height * 4);
+    ASSERT_EQ(frame.bytesPerLine(), c.width * 4);
     int wrong = 0;
     for (int y = 0; y < c.height; ++y) {
       for (int x = 0; x < c.width; ++x) {
         const bool inside = x < picture.width() * c.scale && y < picture.height() * c.scale;
         const QRgb want = inside ? picture.pixel(x / c.scale, y / c.scale) : qRgb(0, 0, 0);
-        const auto* p = reinterpret_cast<const unsigned char*>(&frame[(y * c.width + x) * 3]);
-        wrong += qRgb(p[0], p[1], p[2]) != want;
+        const auto* p = frame.constBits() + (static_cast<std::size_t>(y) * c.width + x) * 4;
+        wrong += qRgb(p[2], p[1], p[0]) != want;
       }
     }
     EXPECT_EQ(wrong, 0);

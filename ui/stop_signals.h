@@ -1,10 +1,13 @@
 // SIGINT, SIGTERM and SIGHUP (Ctrl+C, a kill, a closed terminal) end a recording window as
 // File > Exit does, from the event loop, so that the recording gets its last line; the program
-// then ends with the status a batch run gives for that signal.
+// then ends with the status a batch run gives for that signal. The signals are caught by
+// scenario/stop_signals.h, as a batch run's are; this only wakes the event loop.
 #pragma once
 
 #include <QObject>
 #include <functional>
+
+#include "scenario/stop_signals.h"
 
 class QSocketNotifier;
 
@@ -17,5 +20,6 @@ class StopSignalsToExit : public QObject {
 
  private:
   std::function<void(int)> exit_;
+  StopSignals signals_{StopSignals::Calls::Restarted};
   QSocketNotifier* notifier_ = nullptr;
 };

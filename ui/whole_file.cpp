@@ -3,7 +3,8 @@
 
 #include <QSaveFile>
 #include <cerrno>
-#include <cstring>
+
+#include "scenario/system_error.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ namespace {
 QString FailureReason(const QFileDevice& file, int systemError) {
   const QString reason = file.errorString();
   if (systemError != 0 && (reason.isEmpty() || reason == QLatin1String("Unknown error")))
-    return QString::fromLocal8Bit(std::strerror(systemError));
+    return QString::fromLocal8Bit(SystemErrorText(systemError));
   return reason;
 }
 
