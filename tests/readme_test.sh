@@ -2,22 +2,26 @@
 # Runs the README's examples as a user would copy them: every block marked
 # `<!-- readme-test: sh -->` in a POSIX shell, with the built program on PATH under its own
 # name, then every block marked `<!-- readme-test: python -->` in the same folder. The window's
-# commands open on the offscreen platform and must still be running after two seconds.
+# commands open on the offscreen platform and must still be running after two seconds. The two
+# kinds are two sections, each a CTest test of its own; the Python blocks read the files the
+# shell blocks write, so that section runs the shell blocks first. With no argument after the
+# README both run, with names only those (tests/cli_test_lib.sh).
 set -uo pipefail
 app=$1
 readme=$2
+shift 2
 
-fail() { echo "FAILED: $*"; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir "$work/bin" "$work/run"
+source "$(dirname "$0")/cli_test_lib.sh"
 
-# The program under its own name. A batch run is the program itself; the window is started on
-# the offscreen platform and ended by SIGTERM after two seconds, which it must outlive. A
-# recording window gets its two seconds from when its recording holds its first action, the
-# start-up's, written as the window plays it once shown: a slow machine (a sanitizer build on
-# two busy cores) then still records steps for the replay after it.
-cat >"$work/bin/advection-diffusion" <<WRAP
+# The program under its own name in $work/bin, and the folder $work/run the blocks run in. A
+# batch run is the program itself; the window is started on the offscreen platform and ended by
+# SIGTERM after two seconds, which it must outlive. A recording window gets its two seconds from
+# when its recording holds its first action, the start-up's, written as the window plays it once
+# shown: a slow machine (a sanitizer build on two busy cores) then still records steps for the
+# replay after it.
+readme_setup() {
+  mkdir "$work/bin" "$work/run"
+  cat >"$work/bin/advection-diffusion" <<WRAP
 #!/bin/sh
 record=""
 previous=""
@@ -38,7 +42,8 @@ kill -TERM \$pid
 wait \$pid
 exit 0
 WRAP
-chmod +x "$work/bin/advection-diffusion"
+  chmod +x "$work/bin/advection-diffusion"
+}
 
 # The blocks of one kind, each followed by a line holding only the marker of its end.
 blocks() {
@@ -50,17 +55,24 @@ blocks() {
   ' "$readme"
 }
 
-count=0
-while IFS= read -r -d '' block; do
-  count=$((count + 1))
-  (cd "$work/run" && PATH="$work/bin:$PATH" sh -e -c "$block") >"$work/out" 2>&1 ||
-    fail "README shell block $count: $(tail -n 5 "$work/out")"
-done < <(blocks sh | awk '/^#--end--$/ { printf "%s%c", block, 0; block = ""; next } { block = block $0 "\n" }')
-[ "$count" -ge 1 ] || fail "no shell block is marked in the README"
-echo "ok: $count shell block(s) of the README ran"
+# Every shell block, in $work/run; a failure names the block, after the words $1.
+shell_blocks() {
+  local count=0 block
+  while IFS= read -r -d '' block; do
+    count=$((count + 1))
+    (cd "$work/run" && PATH="$work/bin:$PATH" sh -e -c "$block") >"$work/out" 2>&1 ||
+      fail "$1README shell block $count: $(tail -n 5 "$work/out")"
+  done < <(blocks sh | awk '/^#--end--$/ { printf "%s%c", block, 0; block = ""; next } { block = block $0 "\n" }')
+  [ "$count" -ge 1 ] || fail "no shell block is marked in the README"
+  echo "ok: $count shell block(s) of the README ran"
+}
+
+section_shell_blocks() {
+  readme_setup
+  shell_blocks ""
+}
 
 python=/usr/bin/python3
-[ -x "$python" ] || fail "$python is missing; scripts/setup.sh installs it"
 # Run after a block that reads the files with pandas, with its names: what pandas gave must be
 # the files' values bit for bit, each value's text read by Python's float(), which is exact. The
 # slice's temperatures against the field CSV of its step, the record's times against its text.
@@ -79,16 +91,23 @@ _n = _differ(record.time, _times)
 if _n:
     raise SystemExit(f"{_n} of {len(_times)} times differ from the record")
 '
-pcount=0
-checked=0
-while IFS= read -r -d '' block; do
-  pcount=$((pcount + 1))
-  code=$block
-  case $block in *pandas.read_csv*) code="$block$exact" checked=$((checked + 1)) ;; esac
-  (cd "$work/run" && "$python" -c "$code") >"$work/out" 2>&1 ||
-    fail "README Python block $pcount: $(tail -n 5 "$work/out")"
-  echo "python block $pcount printed: $(tail -n 1 "$work/out")"
-done < <(blocks python | awk '/^#--end--$/ { printf "%s%c", block, 0; block = ""; next } { block = block $0 "\n" }')
-[ "$pcount" -ge 1 ] || fail "no Python block is marked in the README"
-[ "$checked" -ge 1 ] || fail "no Python block of the README reads the files with pandas"
-echo "README examples: all checks passed"
+section_python_blocks() {
+  [ -x "$python" ] || fail "$python is missing; scripts/setup.sh installs it"
+  readme_setup
+  shell_blocks "setting up the Python blocks: "
+  pcount=0
+  checked=0
+  while IFS= read -r -d '' block; do
+    pcount=$((pcount + 1))
+    code=$block
+    case $block in *pandas.read_csv*) code="$block$exact" checked=$((checked + 1)) ;; esac
+    (cd "$work/run" && "$python" -c "$code") >"$work/out" 2>&1 ||
+      fail "README Python block $pcount: $(tail -n 5 "$work/out")"
+    echo "python block $pcount printed: $(tail -n 1 "$work/out")"
+  done < <(blocks python | awk '/^#--end--$/ { printf "%s%c", block, 0; block = ""; next } { block = block $0 "\n" }')
+  [ "$pcount" -ge 1 ] || fail "no Python block is marked in the README"
+  [ "$checked" -ge 1 ] || fail "no Python block of the README reads the files with pandas"
+  echo "ok: $pcount Python block(s) of the README ran, what pandas read checked bit for bit"
+}
+
+run_sections "README examples" "$@"

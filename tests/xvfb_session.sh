@@ -1,11 +1,11 @@
 # Sourced by the scripts that drive the built program on a virtual X screen. It makes a work
-# folder ($work) and, on exit, ends the program started as $app_pid and the X server and removes
-# the folder. xvfb_start [XVFB OPTION...] starts Xvfb on a free display (found with -displayfd)
+# folder ($work, unless one is set already, as cli_test_lib.sh sets it) and, on exit, ends the
+# program started as $app_pid and the X server and removes the folder. xvfb_start [XVFB OPTION...] starts Xvfb on a free display (found with -displayfd)
 # and points Qt at it; it returns 1, with Xvfb's last words in $xvfb_error, when it cannot.
 # The server runs with -noreset: by default Xvfb resets whenever its last client leaves, and a
 # program that connects during that reset is turned away, so a script that polls with short-lived
 # xdotool calls while the program starts would now and then see it fail to connect.
-work=$(mktemp -d)
+work=${work:-$(mktemp -d)}
 xvfb_pid=""
 app_pid=""
 xvfb_error=""
