@@ -244,15 +244,17 @@ section_targets() {
   # nobody reaches this folder through the work folders above it.
   chmod 755 "$sections_root" "$work" && chmod 777 . && chmod 555 ro && chmod 700 rt rt0
   # Root is not held back by the mode bits, so it runs those rows as nobody; anyone else as itself.
-  [ "$(id -u)" -eq 0 ] && { chown 65534:65534 rt || exit 1; }
+  # nobody runs a copy of the program in the work folder, since the build may lie where nobody
+  # cannot reach (under /root, say).
+  [ "$(id -u)" -eq 0 ] && { chown 65534:65534 rt && cp "$app" "$work/program" || exit 1; }
   while IFS='|' read -r who args expect; do
     before=$(find . | sort)
-    as=() runtime=$PWD/rt0
+    as=() runtime=$PWD/rt0 program=$app
     [ "$who" = nobody ] && [ "$(id -u)" -eq 0 ] &&
-      as=(setpriv --reuid=65534 --regid=65534 --clear-groups) runtime=$PWD/rt
+      as=(setpriv --reuid=65534 --regid=65534 --clear-groups) runtime=$PWD/rt program=$work/program
     # shellcheck disable=SC2086
     timeout 20 "${as[@]}" env -u DISPLAY QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$runtime" \
-      PATH="$PWD/bin:$PATH" "$app" $args >../out 2>../err
+      PATH="$PWD/bin:$PATH" "$program" $args >../out 2>../err
     status=$?
     [ "$status" -eq 1 ] || fail "$args: exit status $status, expected 1 ($(cat ../err))"
     [ "$(wc -l <../err)" -eq 1 ] || fail "$args: expected one line, got: $(cat ../err)"

@@ -57,8 +57,9 @@ section_style_warning() {
 }
 
 # Qt's own messages read as the program's: each line with the program's name in front, whether it
-# comes at once (an unset XDG_RUNTIME_DIR) or is held back while the application object is made
-# (an unknown style, two lines), and in the user's QT_MESSAGE_PATTERN where one is set.
+# comes at once (an unset XDG_RUNTIME_DIR, which Qt 6.4 warns of and Qt 6.8 does not) or is held
+# back while the application object is made (an unknown style, two lines), and in the user's
+# QT_MESSAGE_PATTERN where one is set.
 section_qt_messages() {
   while IFS='|' read -r name pattern; do
     timeout 2 env -u DISPLAY -u XDG_RUNTIME_DIR ${pattern:+QT_MESSAGE_PATTERN="$pattern"} \
@@ -67,8 +68,8 @@ section_qt_messages() {
     [ "$status" -eq 124 ] || fail "$name: ended with status $status before the time-out: $(head -n 5 "$work/err")"
     # The second line of a two-line message is its own line, with the name in front of it too.
     tag=${pattern:+[warning] }
-    for expect in "${tag}QStandardPaths: XDG_RUNTIME_DIR not set" \
-      "${tag}QApplication: invalid style override 'no-such-style'" $'\tAvailable styles:'; do
+    for expect in "${tag}QApplication: invalid style override 'no-such-style'" \
+      $'\tAvailable styles:'; do
       grep -qF -- "advection-diffusion: $expect" "$work/err" ||
         fail "$name: no line starts \"advection-diffusion: $expect\": $(cat "$work/err")"
     done
