@@ -23,6 +23,23 @@ class StartupPlayTest : public ::testing::Test {
   std::unique_ptr<TForm1> form;
 };
 
+// Slot 0's chart window is shown and holds the samples of the model run's first slice, bit for
+// bit, in its series too.
+void ExpectChartShowsFirstSlice(TForm1& form, const ScenarioRun& run) {
+  TSliceForm* window = form.Slices.At(0);
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  const std::vector<SliceSample> shown = window->ShownSamples();
+  const std::vector<SliceSample> sampled = SampleSlice(run.slices.at(0), *run.state);
+  ASSERT_EQ(shown.size(), 151u) << "the chart is empty";
+  for (std::size_t n = 0; n < shown.size(); ++n) {
+    EXPECT_EQ(shown[n].cell, sampled[n].cell) << "sample " << n;
+    EXPECT_EQ(std::memcmp(&shown[n].temperature, &sampled[n].temperature, sizeof(double)), 0)
+        << "sample " << n;
+  }
+  EXPECT_EQ(window->Series1->count(), 151) << "the chart's series is not filled";
+}
+
 // The lecture demo of the README, paused at once.
 const std::vector<std::string> kDemo = {
     "--flow", "swirl",     "--scheme", "lax-wendroff", "--diffusion", "0",       "--blob-size",
@@ -45,18 +62,7 @@ TEST_F(StartupPlayTest, APausedScenarioShowsItsSliceLineAndAFilledChartBeforeAny
   PlayScenario(scenario, fields, run);
   EXPECT_TRUE(form->FieldBitmap == FieldPictureOf(run)) << "the picture is not the played state";
 
-  TSliceForm* window = form->Slices.At(0);
-  ASSERT_NE(window, nullptr);
-  EXPECT_TRUE(window->isVisible());
-  const std::vector<SliceSample> shown = window->ShownSamples();
-  const std::vector<SliceSample> sampled = SampleSlice(run.slices.at(0), *run.state);
-  ASSERT_EQ(shown.size(), 151u) << "the chart is empty";
-  for (std::size_t n = 0; n < shown.size(); ++n) {
-    EXPECT_EQ(shown[n].cell, sampled[n].cell) << "sample " << n;
-    EXPECT_EQ(std::memcmp(&shown[n].temperature, &sampled[n].temperature, sizeof(double)), 0)
-        << "sample " << n;
-  }
-  EXPECT_EQ(window->Series1->count(), 151) << "the chart's series is not filled";
+  ExpectChartShowsFirstSlice(*form, run);
 }
 
 // A session that opens a slice at a later step and pauses right after: the window standing
@@ -94,18 +100,7 @@ TEST_F(StartupPlayTest, ASliceOpenedAtALaterStepIsShownWhileTheRunStandsPausedTh
   EXPECT_TRUE(form->FieldBitmap == FieldPictureOf(run)) << "the picture is not step 5's";
   EXPECT_EQ(form->TempPntBox->Picture(), &form->FieldBitmap);
 
-  TSliceForm* window = form->Slices.At(0);
-  ASSERT_NE(window, nullptr);
-  EXPECT_TRUE(window->isVisible());
-  const std::vector<SliceSample> shown = window->ShownSamples();
-  const std::vector<SliceSample> sampled = SampleSlice(run.slices.at(0), *run.state);
-  ASSERT_EQ(shown.size(), 151u) << "the chart is empty";
-  for (std::size_t n = 0; n < shown.size(); ++n) {
-    EXPECT_EQ(shown[n].cell, sampled[n].cell) << "sample " << n;
-    EXPECT_EQ(std::memcmp(&shown[n].temperature, &sampled[n].temperature, sizeof(double)), 0)
-        << "sample " << n;
-  }
-  EXPECT_EQ(window->Series1->count(), 151) << "the chart's series is not filled";
+  ExpectChartShowsFirstSlice(*form, run);
 }
 
 }  // namespace
