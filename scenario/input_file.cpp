@@ -8,6 +8,8 @@
 #include <system_error>
 #include <utility>
 
+#include "scenario/system_error.h"
+
 std::optional<std::string> RegularFileFault(const std::string& path, std::uintmax_t& size) {
   namespace fs = std::filesystem;
   std::error_code ec;
@@ -63,7 +65,7 @@ std::optional<InputFileFault> ReadLimitedFile(const std::string& path, std::size
   errno = 0;
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    const std::string reason = errno != 0 ? std::generic_category().message(errno) : "unknown";
+    const std::string reason = errno != 0 ? SystemErrorText(errno) : "unknown";
     return InputFileFault{false, "cannot be opened (" + reason + ")"};
   }
   return ReadLimitedStream(in, size, maxBytes, text);

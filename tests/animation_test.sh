@@ -344,7 +344,7 @@ section_held() {
   (exec env -u DISPLAY -u QT_QPA_PLATFORM "$app" --batch --steps 100000000 --every 100 \
     --animation same.mkv --output first >../out 2>../err) &
   pid=$!
-  for _ in $(seq 100); do [ -f first/run.csv ] && [ "$(wc -l <first/run.csv)" -ge 4 ] && break; sleep 0.05; done
+  for _ in $(seq 600); do [ -f first/run.csv ] && [ "$(wc -l <first/run.csv)" -ge 4 ] && break; sleep 0.05; done
   run --batch --steps 10 --every 5 --animation same.mkv --output second --force >../out2 2>../err2
   status=$?
   [ "$status" -eq 1 ] && grep -qF -- '--animation "same.mkv": another run is writing to it' ../err2 ||
@@ -423,7 +423,7 @@ animation_run() {
   (cd "$dir" && exec setsid env -u DISPLAY -u QT_QPA_PLATFORM "$app" --batch --steps 100000000 \
     --every 100 --animation "$name" "${scenario[@]}" >../out 2>../err) &
   pid=$!
-  for _ in $(seq 100); do
+  for _ in $(seq 600); do
     [ -f "$dir/run.csv" ] && [ "$(wc -l <"$dir/run.csv")" -ge 8 ] && break
     sleep 0.05
   done

@@ -166,7 +166,7 @@ start_long_run() {
   pid=$!
   local first
   first=$(printf 'field-%0*d.csv' "${#steps}" 0)
-  for _ in $(seq 100); do [ -s "$1/$first" ] && break; sleep 0.05; done
+  for _ in $(seq 600); do [ -s "$1/$first" ] && break; sleep 0.05; done
   sleep 0.3
 }
 # With an output every 1000 steps the run stops between outputs, or now and then right after

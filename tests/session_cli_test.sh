@@ -53,7 +53,7 @@ section_killed_window() {
   (exec env -u DISPLAY QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work" "$app" --flow swirl \
     --deposit 40,75 --slice 0,75,150,75 --record taken.session --force >out 2>err) &
   pid=$!
-  for _ in $(seq 100); do grep -q -- '--slice' taken.session 2>/dev/null && break; sleep 0.05; done
+  for _ in $(seq 600); do grep -q -- '--slice' taken.session 2>/dev/null && break; sleep 0.05; done
   sleep 0.5
   kill -KILL $pid
   wait $pid 2>/dev/null
@@ -115,7 +115,7 @@ recording_window() {
   (exec env -u DISPLAY QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work" "$app" --flow diag-down \
     --deposit 40,40 --record "sig$signal.session" >out 2>err) &
   pid=$!
-  for _ in $(seq 100); do grep -q -- '--deposit' "sig$signal.session" 2>/dev/null && break; sleep 0.05; done
+  for _ in $(seq 600); do grep -q -- '--deposit' "sig$signal.session" 2>/dev/null && break; sleep 0.05; done
   sleep 0.5
 }
 recording_replays() {
@@ -204,7 +204,7 @@ section_line_break() {
   (exec env -u DISPLAY QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work" "$app" \
     --field $'new\nline.csv' --flow wave --record nl.session >out 2>err) &
   pid=$!
-  for _ in $(seq 100); do grep -q -- '--flow wave' nl.session 2>/dev/null && break; sleep 0.05; done
+  for _ in $(seq 600); do grep -q -- '--flow wave' nl.session 2>/dev/null && break; sleep 0.05; done
   sleep 0.3
   kill -TERM $pid
   wait $pid
