@@ -139,10 +139,15 @@ inline std::string MessageFault(const UsageError& e) {
   constexpr std::string_view kEnd = "; see --help";
   if (message.size() < kEnd.size() || message.substr(message.size() - kEnd.size()) != kEnd)
     return "a message that does not end in \"; see --help\": " + Shown(message);
+  // The quoted value first, then the option quoted and as given; an empty one names nothing,
+  // and its quotes alone ("") would match the front of a value that starts with a quote.
   std::string words(message);
-  for (const std::string& named : {e.option, QuotedValue(e.option), QuotedValue(e.value)})
-    if (const std::size_t at = words.find(named); !named.empty() && at != std::string::npos)
-      words.erase(at, named.size());
+  std::vector<std::string> named;
+  if (!e.value.empty()) named.push_back(QuotedValue(e.value));
+  if (!e.option.empty()) named.insert(named.end(), {QuotedValue(e.option), e.option});
+  for (const std::string& piece : named)
+    if (const std::size_t at = words.find(piece); at != std::string::npos)
+      words.erase(at, piece.size());
   if (words.find("see --help") != words.size() - std::string_view("see --help").size())
     return "\"see --help\" twice in " + Shown(message);
   if (message.rfind("advection-diffusion: ", 0) == 0)
