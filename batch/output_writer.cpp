@@ -5,7 +5,6 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -238,12 +237,7 @@ bool OutputWriter::WriteOne(const OutputSnapshot& s, Scratch& scratch, qint64& s
       MagnifyPicture(scratch.picture, plan_.pictureScale, scratch.magnified);
       shown = &scratch.magnified;
     }
-    // Qt's PNG writer at quality 80, which it takes as zlib's fastest compression (level 1).
-    // Quality 90 and above store the rows uncompressed, 25 times larger and no faster.
-    scratch.png.clear();
-    QBuffer buffer(&scratch.png);
-    if (!buffer.open(QIODevice::WriteOnly) || !shown->save(&buffer, "PNG", 80) ||
-        scratch.png.isEmpty())
+    if (!EncodePng(*shown, scratch.png))
       return Put(names.fieldPng, QStringLiteral("the picture could not be encoded"));
     if (!write(names.fieldPng, scratch.png)) return false;
     // A slot with no open slice at this step has no file, and an empty cell in the record.

@@ -1,5 +1,8 @@
-// The field picture magnified without smoothing, and padded to an animation frame's size.
+// The field picture magnified without smoothing, padded to an animation frame's size, and
+// encoded as PNG.
 #include "batch/picture_scale.h"
+
+#include <QBuffer>
 
 void MagnifyPicture(const QImage& picture, int scale, QImage& magnified) {
   // Qt's fast transformation samples the nearest pixel, which for a whole factor is exactly
@@ -13,4 +16,12 @@ void AnimationFrame(const QImage& picture, int scale, QSize frame, QImage& out) 
   MagnifyPicture(picture, scale, out);
   // copy() fills what lies outside the picture with zeros: black, whatever the fourth byte.
   if (out.size() != frame) out = out.copy(QRect(QPoint(0, 0), frame));
+}
+
+bool EncodePng(const QImage& picture, QByteArray& png) {
+  // Qt's PNG writer at quality 80, which it takes as zlib's fastest compression (level 1).
+  // Quality 90 and above store the rows uncompressed, 25 times larger and no faster.
+  png.clear();
+  QBuffer buffer(&png);
+  return buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG", 80) && !png.isEmpty();
 }

@@ -1,7 +1,9 @@
 // The field picture magnified by a whole number with no smoothing: each pixel becomes a square of
-// S x S pixels of its colour, for the PNG outputs with --scale and for the animation's frames.
+// S x S pixels of its colour, for the PNG outputs with --scale and for the animation's frames;
+// and a picture encoded as the PNG outputs are.
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QSize>
 
@@ -13,3 +15,7 @@ void MagnifyPicture(const QImage& picture, int scale, QImage& magnified);
 // magnified picture; the pixels right of it and below it, which an encoder's even sides may need,
 // are black.
 void AnimationFrame(const QImage& picture, int scale, QSize frame, QImage& out);
+
+// `picture` as the bytes of a PNG file, as a batch run writes its pictures, into `png`. False when
+// it could not be encoded.
+bool EncodePng(const QImage& picture, QByteArray& png);

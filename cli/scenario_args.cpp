@@ -57,8 +57,14 @@ std::optional<UsageError> ApplyOption(Scan& scan, const Option& option,
 }  // namespace parser
 
 std::variant<ParsedArgs, UsageError> ParseScenarioArgs(const std::vector<std::string>& args) {
+  return ParseScenarioArgs(args, SlotSet());
+}
+
+std::variant<ParsedArgs, UsageError> ParseScenarioArgs(const std::vector<std::string>& args,
+                                                       const SlotSet& open) {
   using namespace parser;
   Scan scan;
+  scan.open = open;
   scan.batch = HasBatch(args);
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];

@@ -15,6 +15,7 @@
 #include "scenario/action_text.h"
 #include "scenario/quoted_value.h"
 #include "scenario/scenario_actions.h"
+#include "slices/slot_set.h"
 
 // The options of a run without a window. `batch` tells whether --batch was given; the others
 // are only accepted with it. --steps is required with --batch and is at least 1; --every is at
@@ -68,6 +69,10 @@ struct UsageError {
 // without --steps). A batch run's line with arguments passed on in `other` has its first fault
 // there, so it is returned without the faults of the whole line: the caller names that argument.
 std::variant<ParsedArgs, UsageError> ParseScenarioArgs(const std::vector<std::string>& args);
+// The same for options given to a run already under way, whose slices hold the slots in `open`:
+// a --slice takes the lowest slot free of them, and a --close-slice needs its slot among them.
+std::variant<ParsedArgs, UsageError> ParseScenarioArgs(const std::vector<std::string>& args,
+                                                       const SlotSet& open);
 
 // The usage error for `arg`, an argument that no option took. `positional` tells that it is an
 // argument rather than an option: it came after "--", or it does not start with '-'.

@@ -3,6 +3,7 @@
 // window's ticks.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -84,6 +85,17 @@ class ScenarioCursor {
   // Whether actions are left, due at a later step than any played so far.
   bool Pending() const { return next_ < scenario_.actions.size(); }
   const Scenario& scenario() const { return scenario_; }
+  const ScenarioFields& fields() const { return fields_; }
+
+  // The actions not yet played, with the values of their field files: a cursor that plays on
+  // as this one would.
+  ScenarioCursor Rest() const {
+    Scenario rest{
+        {scenario_.actions.begin() + static_cast<std::ptrdiff_t>(next_), scenario_.actions.end()}};
+    ScenarioFields restFields{
+        {fields_.fields.begin() + static_cast<std::ptrdiff_t>(nextField_), fields_.fields.end()}};
+    return ScenarioCursor(std::move(rest), std::move(restFields));
+  }
 
  private:
   Scenario scenario_;

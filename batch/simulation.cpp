@@ -1,0 +1,277 @@
+// Simulation: the options read by the command line's parser and played on the model at once, the
+// steps with the session's actions after each, the samples and the picture.
+#include "batch/simulation.h"
+
+#include <chrono>
+#include <cmath>
+#include <type_traits>
+
+#include "batch/field_picture.h"
+#include "batch/picture_scale.h"
+#include "cli/scenario_args.h"
+#include "scenario/field_csv.h"
+#include "scenario/overflow_advice.h"
+#include "scenario/quoted_value.h"
+#include "scenario/scenario_values.h"
+#include "sim/startup.h"
+
+namespace {
+
+// The slots the open slices hold.
+SlotSet OpenSlots(const ScenarioRun& run) {
+  SlotSet open;
+  for (const SliceRecord& slice : run.slices) open.Mark(slice.SliceNo);
+  return open;
+}
+
+}  // namespace
+
+// The model's player, noting the flow chosen, which the state keeps only as its velocities.
+class Simulation::Player {
+ public:
+  explicit Player(Simulation& simulation) : model_(simulation.run_), simulation_(simulation) {}
+
+  template <typename Action>
+  void Play(const Action& a) {
+    // A slice takes the lowest slot free before it, as ModelPlayer gives it.
+    // With every slot taken by slices opened outside the session, a session's slice has no
+    // slot, and is not opened.
+    if constexpr (std::is_same_v<Action, ::Slice>) {
+      lastSlot_ = OpenSlots(simulation_.run_).LowestFree();
+      if (lastSlot_ == SlotSet::None) return;
+    }
+    model_.Play(a);
+    if constexpr (std::is_same_v<Action, ChooseFlow>) simulation_.flow_ = a.flow;
+  }
+  void Play(const ::LoadField& a, const std::vector<double>& values) { model_.Play(a, values); }
+
+  // The slot of the last slice played, or -1.
+  int LastSlot() const { return lastSlot_; }
+
+ private:
+  ModelPlayer model_;
+  Simulation& simulation_;
+  int lastSlot_ = -1;
+};
+
+namespace {
+
+// The arguments as the command line reads them, for a run whose slices hold `open`, or the
+// parser's message.
+ParsedArgs Parsed(const std::vector<std::string>& options, const SlotSet& open) {
+  auto result = ParseScenarioArgs(options, open);
+  if (auto* fault = std::get_if<UsageError>(&result)) throw SimulationValueError(fault->message);
+  auto& parsed = std::get<ParsedArgs>(result);
+  if (!parsed.other.empty()) {
+    const std::string& first = parsed.other.front();
+    throw SimulationValueError(UnknownArgument(first, first.rfind('-', 0) != 0).message);
+  }
+  return std::move(parsed);
+}
+
+// A simulation takes the options of a scenario and of a session; the window's own and a batch
+// run's are the program's, and a simulation is stepped by its calls instead.
+void RefuseProgramOptions(const std::vector<std::string>& options) {
+  for (const std::string& arg : options) {
+    if (arg == "--") return;
+    const std::string_view name = std::string_view(arg).substr(0, arg.find('='));
+    for (const OptionInfo& info : ProgramOptions()) {
+      if (info.name != name) continue;
+      if (info.mode == OptionMode::Any && info.group != OptionGroup::Batch) break;
+      throw SimulationValueError(
+          std::string(name) +
+          ": an option of the program's command line, not of a simulation, which takes the "
+          "options of a scenario and of a session; step it with step() or play()");
+    }
+  }
+}
+
+}  // namespace
+
+Simulation::Simulation() : Simulation(std::vector<std::string>()) {}
+
+Simulation::Simulation(const std::vector<std::string>& options) {
+  RefuseProgramOptions(options);
+  ParsedArgs parsed = Parsed(options, SlotSet());
+  ScenarioFields fields;
+  if (auto fault = LoadScenarioFields(parsed.scenario, parsed.fieldPlaces, fields))
+    throw SimulationValueError(*fault);
+  // The window's start-up, then the actions due at step 0 through this player.
+  PlayScenario(Scenario(), ScenarioFields(), run_);
+  cursor_ = std::make_unique<ScenarioCursor>(std::move(parsed.scenario), std::move(fields));
+  Player player(*this);
+  cursor_->PlayDue(0, player);
+}
+
+Simulation::~Simulation() = default;
+
+std::unique_ptr<Simulation> Simulation::FromSession(const std::string& path) {
+  return std::make_unique<Simulation>(JoinedIfDashed("--play", path));
+}
+
+std::vector<SliceRecord> Simulation::Slices() const {
+  const Busy busy(*this);
+  return run_.slices;
+}
+
+int Simulation::Apply(const std::vector<std::string>& options) {
+  const Busy busy(*this);
+  ParsedArgs parsed = Parsed(options, OpenSlots(run_));
+  ScenarioFields fields;
+  if (auto fault = LoadScenarioFields(parsed.scenario, parsed.fieldPlaces, fields))
+    throw SimulationValueError(*fault);
+  ScenarioCursor now(std::move(parsed.scenario), std::move(fields));
+  Player player(*this);
+  now.PlayDue(0, player);
+  return player.LastSlot();
+}
+
+void Simulation::SetFlow(std::string_view name) {
+  Apply({"--flow", std::string(name)});
+}
+void Simulation::SetScheme(std::string_view name) {
+  Apply({"--scheme", std::string(name)});
+}
+void Simulation::SetDiffusion(double diffusion) {
+  Apply({"--diffusion", ExactRealText(diffusion)});
+}
+void Simulation::SetBlobSize(std::string_view name) {
+  Apply({"--blob-size", std::string(name)});
+}
+void Simulation::SetBlobTemperature(double temperature) {
+  Apply({"--blob-temperature", ExactRealText(temperature)});
+}
+void Simulation::Deposit(int x, int y) {
+  Apply({"--deposit", std::to_string(x) + "," + std::to_string(y)});
+}
+int Simulation::OpenSlice(int x0, int y0, int x1, int y1) {
+  return Apply({"--slice", std::to_string(x0) + "," + std::to_string(y0) + "," +
+                               std::to_string(x1) + "," + std::to_string(y1)});
+}
+void Simulation::CloseSlice(int slot) {
+  Apply({"--close-slice", std::to_string(slot)});
+}
+void Simulation::LoadField(const std::string& path) {
+  Apply(JoinedIfDashed("--field", path));
+}
+
+void Simulation::LoadFieldValues(const double* values, std::size_t rows, std::size_t columns) {
+  const Busy busy(*this);
+  const FieldState& s = *run_.state;
+  const auto wantRows = static_cast<std::size_t>(s.NY + 1);
+  const auto wantColumns = static_cast<std::size_t>(s.NX + 1);
+  if (rows != wantRows || columns != wantColumns)
+    throw SimulationValueError("a field of " + std::to_string(rows) + " rows of " +
+                               std::to_string(columns) + " values; a field has " +
+                               std::to_string(wantRows) + " rows of " +
+                               std::to_string(wantColumns) + " values");
+  for (std::size_t k = 0; k < rows * columns; ++k)
+    if (!std::isfinite(values[k]))
+      throw SimulationValueError("row " + std::to_string(k / columns) + ", column " +
+                                 std::to_string(k % columns) + ": " + ExactRealText(values[k]) +
+                                 " is not a finite number");
+  ModelPlayer(run_).Play(::LoadField{}, std::vector<double>(values, values + rows * columns));
+}
+
+int Simulation::Step(int steps, const KeepGoing& keepGoing) {
+  const Busy busy(*this);
+  if (steps < 0)
+    throw SimulationValueError(std::to_string(steps) +
+                               " steps: out of range; use a whole number of steps, at least 0");
+  return Advance(steps, keepGoing, [](int) {});
+}
+
+int Simulation::Advance(int steps, const KeepGoing& keepGoing,
+                        const std::function<void(int)>& afterStep) {
+  using Clock = std::chrono::steady_clock;
+  constexpr auto kAskEvery = std::chrono::milliseconds(20);
+  Player player(*this);
+  auto asked = Clock::now();
+  int done = 0;
+  while (done < steps) {
+    if (const auto now = Clock::now(); now - asked >= kAskEvery) {
+      if (!keepGoing()) break;
+      asked = Clock::now();
+    }
+    try {
+      StepRun(run_);
+    } catch (const StepOverflowError&) {
+      throw SimulationOverflow("step " + std::to_string(steps_ + 1) + " at time " +
+                               ExactRealText(run_.state->Time) +
+                               " would overflow; the simulation stopped before it, after step " +
+                               std::to_string(steps_) + ". " + OverflowAdvice(run_.scheme));
+    }
+    ++steps_;
+    ++done;
+    // A session's actions due at this step come after it, as in a batch run.
+    if (cursor_->Pending()) cursor_->PlayDue(steps_, player);
+    afterStep(done);
+  }
+  return done;
+}
+
+int Simulation::StepsToSessionEnd() const {
+  return std::max(0, LastStep(cursor_->scenario()) - steps_);
+}
+
+int Simulation::Play(const KeepGoing& keepGoing) {
+  return Step(StepsToSessionEnd(), keepGoing);
+}
+
+bool Simulation::SessionPending() const {
+  return cursor_->Pending();
+}
+
+std::string_view Simulation::Flow() const {
+  return FlowEntryOf(flow_).option;
+}
+std::string_view Simulation::Scheme() const {
+  return NameOfItem(kSchemeNames, run_.scheme);
+}
+std::string_view Simulation::BlobSize() const {
+  for (int item = 0; item < static_cast<int>(std::size(BlobSizeOfItem)); ++item)
+    if (BlobSizeOfItem[item] == run_.state->BlobSz) return NameOfItem(kBlobSizeNames, item);
+  return {};
+}
+
+std::vector<SliceSample> Simulation::Samples(int slot) const {
+  const Busy busy(*this);
+  for (const SliceRecord& slice : run_.slices)
+    if (slice.SliceNo == slot) return SampleSlice(slice, *run_.state);
+  std::string open;
+  for (const SliceRecord& slice : run_.slices)
+    open += (open.empty() ? "" : ", ") + std::to_string(slice.SliceNo);
+  throw SimulationValueError(
+      "slot " + std::to_string(slot) + ": no slice is open there; " +
+      (open.empty() ? std::string("none is open") : "the open slots are " + open));
+}
+
+namespace {
+
+// The scale --scale gives, or its message.
+int PictureScale(int scale) {
+  const ParsedArgs parsed =
+      Parsed({"--batch", "--steps", "1", "--scale", std::to_string(scale)}, SlotSet());
+  return parsed.batch.scale;
+}
+
+}  // namespace
+
+QImage Simulation::Picture(int scale) const {
+  const Busy busy(*this);
+  const int s = PictureScale(scale);
+  QImage picture = FieldPictureOf(run_);
+  QImage magnified;
+  MagnifyPicture(picture, s, magnified);
+  return magnified.convertToFormat(QImage::Format_RGB888);
+}
+
+std::string Simulation::PicturePng(int scale) const {
+  const Busy busy(*this);
+  const int s = PictureScale(scale);
+  QImage magnified;
+  MagnifyPicture(FieldPictureOf(run_), s, magnified);
+  QByteArray png;
+  if (!EncodePng(magnified, png)) throw SimulationWriteError("the picture could not be encoded");
+  return png.toStdString();
+}

@@ -1,0 +1,81 @@
+// Simulation::Animate: the steps with the field picture of every output step fed to the animation
+// writer that --animation uses, its file checked, held and replaced as a batch run's is.
+#include <QSize>
+
+#include "batch/animation_writer.h"
+#include "batch/batch_files.h"
+#include "batch/field_picture.h"
+#include "batch/simulation.h"
+#include "cli/scenario_args.h"
+#include "scenario/quoted_value.h"
+#include "scenario/run_target.h"
+
+namespace {
+
+// The batch options of an animation, read and checked as the command line reads them.
+BatchOptions AnimationOptions(const AnimationRequest& request) {
+  std::vector<std::string> args = {"--batch", "--steps", std::to_string(request.steps), "--every",
+                                   std::to_string(request.every)};
+  const std::vector<std::string> animation = JoinedIfDashed("--animation", request.path);
+  args.insert(args.end(), animation.begin(), animation.end());
+  if (request.fps != 0) args.insert(args.end(), {"--fps", std::to_string(request.fps)});
+  if (request.scale != 0) args.insert(args.end(), {"--scale", std::to_string(request.scale)});
+  if (request.force) args.emplace_back("--force");
+  auto result = ParseScenarioArgs(args);
+  if (auto* fault = std::get_if<UsageError>(&result)) throw SimulationValueError(fault->message);
+  return std::get<ParsedArgs>(result).batch;
+}
+
+}  // namespace
+
+int Simulation::Animate(const AnimationRequest& request, const KeepGoing& keepGoing) {
+  const Busy busy(*this);
+  const BatchOptions options = AnimationOptions(request);
+  const std::string named = "--animation " + QuotedValue(options.animation) + ": ";
+  if (const auto fault = TargetFault(options.animation, TargetKind::File))
+    throw SimulationWriteError(named + *fault);
+  TargetLock lock;
+  if (!lock.Hold(options.animation, TargetKind::File))
+    throw SimulationWriteError(named + TargetBusy(TargetKind::File));
+  if (!options.force)
+    if (const QString refused = AnimationReplaced(options); !refused.isEmpty())
+      throw SimulationWriteError(refused.toStdString());
+  std::unique_ptr<AnimationWriter> writer;
+  const QSize size(run_.state->NX + 1, run_.state->NY + 1);
+  if (const QString failed = StartAnimation(options, size, writer); !failed.isEmpty())
+    throw SimulationWriteError(failed.toStdString());
+
+  QImage picture;
+  // The present state as the next frame.
+  auto add = [&] {
+    PaintFieldPicture(run_, picture);
+    if (const QString failed = writer->Add(picture); !failed.isEmpty()) {
+      writer->Abandon();
+      throw SimulationWriteError("could not write " + QuotedValue(options.animation) + ": " +
+                                 failed.toStdString());
+    }
+  };
+  // A frame after `done` of the animation's steps on its output steps.
+  auto frame = [&](int done) {
+    if (IsOutputStep(done, options.steps, options.every)) add();
+  };
+  // Stopped early, the file still ends with the last state reached.
+  auto finish = [&](int done) {
+    if (!IsOutputStep(done, options.steps, options.every)) add();
+    if (const QString failed = writer->Finish(); !failed.isEmpty())
+      throw SimulationWriteError(failed.toStdString());
+  };
+  frame(0);
+  int done = 0;
+  try {
+    done = Advance(options.steps, keepGoing, [&](int d) {
+      done = d;
+      frame(d);
+    });
+  } catch (const SimulationOverflow&) {
+    finish(done);
+    throw;
+  }
+  finish(done);
+  return done;
+}

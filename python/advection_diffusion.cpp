@@ -1,0 +1,282 @@
+// The Python module advection_diffusion: Simulation (batch/simulation.h) exposed to Python. The
+// binding holds no rule of the model: it converts values, releases the GIL while steps are taken
+// and asks Python about pending signals between them, and turns the simulation's exceptions into
+// Python's.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <QImage>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "batch/simulation.h"
+
+namespace py = pybind11;
+
+namespace {
+
+// A step loop's question "go on?", answered by Python's signal handlers with the GIL held:
+// a KeyboardInterrupt raised there stops the steps, and is raised again once they have stopped.
+class Interrupts {
+ public:
+  KeepGoing Ask() {
+    return [this] {
+      const py::gil_scoped_acquire gil;
+      if (PyErr_CheckSignals() == 0) return true;
+      raised_ = true;
+      // The exception stays set in the interpreter until the steps return.
+      error_ = std::make_unique<py::error_already_set>();
+      return false;
+    };
+  }
+  // Raises what a handler raised, once the GIL is held again.
+  void RaiseIfAny() {
+    if (raised_) throw std::move(*error_);
+  }
+
+ private:
+  bool raised_ = false;
+  std::unique_ptr<py::error_already_set> error_;
+};
+
+// Runs `steps(keepGoing)` with the GIL released, then raises an interrupt that stopped it.
+template <typename Steps>
+int WithoutGil(Steps steps) {
+  Interrupts interrupts;
+  int done = 0;
+  {
+    const py::gil_scoped_release released;
+    done = steps(interrupts.Ask());
+  }
+  interrupts.RaiseIfAny();
+  return done;
+}
+
+// The field as a read-only numpy view of the state's used cells, [row, column], kept alive by
+// the simulation it views.
+py::array FieldView(py::object self) {
+  const Simulation& sim = self.cast<const Simulation&>();
+  const FieldState& s = sim.State();
+  const auto stride = static_cast<py::ssize_t>(sizeof s.Temp[0]);
+  py::array_t<double> view({static_cast<py::ssize_t>(s.NY + 1), static_cast<py::ssize_t>(s.NX + 1)},
+                           {stride, static_cast<py::ssize_t>(sizeof(double))}, &s.Temp[0][0], self);
+  view.attr("flags").attr("writeable") = false;
+  return view;
+}
+
+// A picture in Format_RGB888 as a numpy array of shape (height, width, 3).
+py::array_t<std::uint8_t> PictureArray(const QImage& picture) {
+  const auto height = static_cast<py::ssize_t>(picture.height());
+  const auto width = static_cast<py::ssize_t>(picture.width());
+  py::array_t<std::uint8_t> array({height, width, py::ssize_t{3}});
+  std::uint8_t* out = array.mutable_data();
+  const auto row = static_cast<std::size_t>(width) * 3;
+  for (int y = 0; y < picture.height(); ++y)
+    std::memcpy(out + static_cast<std::size_t>(y) * row, picture.constScanLine(y), row);
+  return array;
+}
+
+struct Sample {
+  std::int64_t sample;
+  std::int64_t column;
+  std::int64_t row;
+  double temperature;
+};
+
+}  // namespace
+
+PYBIND11_MODULE(advection_diffusion, m) {
+  m.doc() =
+      "The advection-diffusion model of the unit square, as the program's window and its batch "
+      "runs step it: the same flows, schemes, blobs, slices, sessions and pictures, bit for bit.";
+  PYBIND11_NUMPY_DTYPE(Sample, sample, column, row, temperature);
+
+  static py::exception<SimulationOverflow> overflow(m, "StepOverflowError", PyExc_ArithmeticError);
+  overflow.doc() =
+      "A step would overflow: the simulation is as it was after the last step it took. The "
+      "message names the step and gives the advice the window gives.";
+  static py::exception<SimulationWriteError> writeError(m, "WriteError", PyExc_OSError);
+  writeError.doc() = "A file could not be written: an animation's, or ffmpeg is missing or failed.";
+  py::register_exception_translator([](std::exception_ptr p) {
+    try {
+      if (p) std::rethrow_exception(p);
+    } catch (const SimulationValueError& e) {
+      PyErr_SetString(PyExc_ValueError, e.what());
+    } catch (const SimulationOverflow& e) {
+      PyErr_SetString(overflow.ptr(), e.what());
+    } catch (const SimulationWriteError& e) {
+      PyErr_SetString(writeError.ptr(), e.what());
+    }
+  });
+
+  py::class_<Simulation>(m, "Simulation",
+                         R"(A simulation of the temperature field on the unit square.
+
+Simulation() starts as the window starts: a cold field, the Left To Right flow, the
+upwind scheme and no diffusion. Keyword arguments set the rest, in the command line's
+words and ranges:
+
+    Simulation(flow="swirl", scheme="lax-wendroff", diffusion=0.0004,
+               blob_size="large", blob_temperature=0.8)
+
+A bad value raises ValueError with the command line's message.)")
+      .def(py::init([](std::optional<std::string> flow, std::optional<std::string> scheme,
+                       std::optional<double> diffusion, std::optional<std::string> blobSize,
+                       std::optional<double> blobTemperature) {
+             auto sim = std::make_unique<Simulation>();
+             if (flow) sim->SetFlow(*flow);
+             if (scheme) sim->SetScheme(*scheme);
+             if (diffusion) sim->SetDiffusion(*diffusion);
+             if (blobSize) sim->SetBlobSize(*blobSize);
+             if (blobTemperature) sim->SetBlobTemperature(*blobTemperature);
+             return sim;
+           }),
+           py::kw_only(), py::arg("flow") = py::none(), py::arg("scheme") = py::none(),
+           py::arg("diffusion") = py::none(), py::arg("blob_size") = py::none(),
+           py::arg("blob_temperature") = py::none())
+      .def_static(
+          "from_options",
+          [](const std::vector<std::string>& options) {
+            return std::make_unique<Simulation>(options);
+          },
+          py::arg("options"),
+          R"(A simulation from the command line's scenario and session options, e.g.
+["--flow", "swirl", "--deposit", "40,75", "--at", "100", "--deposit", "75,75"]:
+the actions before the first --at are played at once, the rest as step() reaches them.)")
+      .def_static("from_session", &Simulation::FromSession, py::arg("path"),
+                  R"(A simulation that plays the session file at `path`, as --play does: each
+action at its own --at step as step() goes. A fault names the file and its line.)")
+      .def("deposit", &Simulation::Deposit, py::arg("x"), py::arg("y"),
+           "Deposit a blob at column x, row y (0 to 150), as a left click does.")
+      .def("slice", &Simulation::OpenSlice, py::arg("x0"), py::arg("y0"), py::arg("x1"),
+           py::arg("y1"),
+           "Open a slice from (x0, y0) to (x1, y1), as a right drag does, in the lowest free "
+           "slot (at most 4 at once); returns the slot.")
+      .def("close_slice", &Simulation::CloseSlice, py::arg("slot"),
+           "Close the slice in `slot`, as its chart window's close does.")
+      .def(
+          "load_field",
+          [](Simulation& sim, py::object field) {
+            if (py::isinstance<py::str>(field) ||
+                py::isinstance(field, py::module_::import("os").attr("PathLike"))) {
+              sim.LoadField(py::str(py::module_::import("os").attr("fspath")(field)));
+              return;
+            }
+            const auto values = py::array_t < double,
+                       py::array::c_style | py::array::forcecast > ::ensure(field);
+            if (!values || values.ndim() != 2)
+              throw SimulationValueError("a field is a path or a 2-D array of numbers");
+            sim.LoadFieldValues(values.data(), static_cast<std::size_t>(values.shape(0)),
+                                static_cast<std::size_t>(values.shape(1)));
+          },
+          py::arg("field"),
+          "Replace the field with a field CSV file (a path, checked as --field checks it) or a "
+          "151 x 151 array of finite numbers.")
+      .def(
+          "step",
+          [](Simulation& sim, int steps) {
+            return WithoutGil(
+                [&](const KeepGoing& keepGoing) { return sim.Step(steps, keepGoing); });
+          },
+          py::arg("steps") = 1,
+          R"(Take `steps` steps, as the window's ticks take them, each followed by the session's
+actions due then; returns the steps taken. The GIL is released meanwhile, and an
+interrupt (KeyboardInterrupt) stops the steps within about 0.1 s, the state whole at
+the last step taken. A step that would overflow raises StepOverflowError, the state
+as it was before it.)")
+      .def(
+          "play",
+          [](Simulation& sim) {
+            return WithoutGil([&](const KeepGoing& keepGoing) { return sim.Play(keepGoing); });
+          },
+          "Step to the session's last --at; returns the steps taken.")
+      .def(
+          "animate",
+          [](Simulation& sim, py::object path, int steps, int every, int fps, int scale,
+             bool force) {
+            AnimationRequest request;
+            request.path = py::str(py::module_::import("os").attr("fspath")(path));
+            request.steps = steps;
+            request.every = every;
+            request.fps = fps;
+            request.scale = scale;
+            request.force = force;
+            WithoutGil([&](const KeepGoing& keepGoing) { return sim.Animate(request, keepGoing); });
+            return path;
+          },
+          py::arg("path"), py::arg("steps"), py::arg("every"), py::kw_only(), py::arg("fps") = 0,
+          py::arg("scale") = 0, py::arg("force") = false,
+          R"(Take `steps` steps and write the animation --animation writes: a frame of the present
+state, then every `every` steps and at the last step. The format comes from the name
+(.mkv, .mp4, .webm, ...); fps and scale are --fps and --scale (0: their defaults).
+An existing file is replaced only with force=True. Needs ffmpeg. Returns `path`.)")
+      .def_property_readonly("field", &FieldView,
+                             "The temperature, a read-only numpy view of shape (151, 151), "
+                             "[row, column], boundary included: no copy.")
+      .def_property_readonly("time", &Simulation::Time,
+                             "The simulated time: the sum of the steps' lengths.")
+      .def_property_readonly("steps", &Simulation::Steps, "The steps taken.")
+      .def_property(
+          "flow", [](const Simulation& sim) { return std::string(sim.Flow()); },
+          &Simulation::SetFlow,
+          "The flow, as --flow names it: left-to-right, diag-down, explode, swirl, still, "
+          "implode or wave.")
+      .def_property(
+          "scheme", [](const Simulation& sim) { return std::string(sim.Scheme()); },
+          &Simulation::SetScheme, "The scheme: upwind or lax-wendroff.")
+      .def_property("diffusion", &Simulation::Diffusion, &Simulation::SetDiffusion,
+                    "The diffusion: 0 to 0.01 in steps of 0.0001.")
+      .def_property(
+          "blob_size", [](const Simulation& sim) { return std::string(sim.BlobSize()); },
+          &Simulation::SetBlobSize, "The blob size: small, medium or large.")
+      .def_property("blob_temperature", &Simulation::BlobTemperature,
+                    &Simulation::SetBlobTemperature, "The temperature a deposit writes: 0 to 1.")
+      .def_property_readonly(
+          "slices",
+          [](const Simulation& sim) {
+            py::dict open;
+            for (const SliceRecord& r : sim.Slices())
+              open[py::int_(r.SliceNo)] = py::make_tuple(r.X0, r.Y0, r.X1, r.Y1);
+            return open;
+          },
+          "The open slices: {slot: (x0, y0, x1, y1)}.")
+      .def_property_readonly("session_pending", &Simulation::SessionPending,
+                             "Whether the session has actions left to play.")
+      .def(
+          "samples",
+          [](const Simulation& sim, int slot) {
+            const std::vector<SliceSample> samples = sim.Samples(slot);
+            py::array_t<Sample> out(static_cast<py::ssize_t>(samples.size()));
+            auto rows = out.mutable_unchecked<1>();
+            for (std::size_t k = 0; k < samples.size(); ++k)
+              rows(static_cast<py::ssize_t>(k)) =
+                  Sample{static_cast<std::int64_t>(k), std::int64_t{samples[k].cell.column},
+                         std::int64_t{samples[k].cell.row}, samples[k].temperature};
+            return out;
+          },
+          py::arg("slot"),
+          "The samples of the slice in `slot`, as its CSV table holds them: a numpy record "
+          "array of sample, column, row and temperature.")
+      .def(
+          "picture",
+          [](const Simulation& sim, int scale) { return PictureArray(sim.Picture(scale)); },
+          py::arg("scale") = 1,
+          "The field picture as a batch run's PNG holds it, magnified `scale` times: numpy "
+          "uint8 of shape (height, width, 3), red, green, blue.")
+      .def(
+          "_repr_png_", [](const Simulation& sim) { return py::bytes(sim.PicturePng(1)); },
+          "The field picture as PNG bytes, which a notebook shows as the cell's value.")
+      .def(py::pickle(
+          [](const Simulation& sim) { return py::bytes(sim.Save()); },
+          [](const py::bytes& saved) { return Simulation::Restore(std::string_view(saved)); }))
+      .def("__repr__", [](const Simulation& sim) {
+        return "<Simulation flow=" + std::string(sim.Flow()) +
+               " scheme=" + std::string(sim.Scheme()) +
+               " diffusion=" + ExactRealText(sim.Diffusion()) +
+               " steps=" + std::to_string(sim.Steps()) + " time=" + ExactRealText(sim.Time()) + ">";
+      });
+}
