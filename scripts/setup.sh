@@ -15,6 +15,8 @@ packages=(
   clang-19 libclang-rt-19-dev
   gnuplot-nox
   python3 python3-numpy python3-pandas
+  python3-dev pybind11-dev python3-pytest python3-distributed
+  python3-nbclient python3-nbformat python3-ipykernel python3-matplotlib
   ffmpeg
 )
 
