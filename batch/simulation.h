@@ -33,6 +33,12 @@ class SimulationOverflow : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A call while another is under way on the same simulation in another thread.
+class SimulationBusy : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // A file could not be written (the animation), or ffmpeg is missing or failed.
 class SimulationWriteError : public std::runtime_error {
  public:
@@ -142,7 +148,7 @@ class Simulation {
    public:
     explicit Busy(const Simulation& simulation) : busy_(simulation.busy_) {
       if (busy_.exchange(true))
-        throw SimulationValueError(
+        throw SimulationBusy(
             "the simulation is busy in another thread; wait until its call returns");
     }
     ~Busy() { busy_ = false; }

@@ -110,6 +110,8 @@ PYBIND11_MODULE(advection_diffusion, m) {
       PyErr_SetString(overflow.ptr(), e.what());
     } catch (const SimulationWriteError& e) {
       PyErr_SetString(writeError.ptr(), e.what());
+    } catch (const SimulationBusy& e) {
+      PyErr_SetString(PyExc_RuntimeError, e.what());
     }
   });
 
