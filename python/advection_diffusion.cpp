@@ -95,21 +95,17 @@ PYBIND11_MODULE(advection_diffusion, m) {
       "runs step it: the same flows, schemes, blobs, slices, sessions and pictures, bit for bit.";
   PYBIND11_NUMPY_DTYPE(Sample, sample, column, row, temperature);
 
-  static py::exception<SimulationOverflow> overflow(m, "StepOverflowError", PyExc_ArithmeticError);
-  overflow.doc() =
+  py::register_exception<SimulationOverflow>(m, "StepOverflowError", PyExc_ArithmeticError)
+      .attr("__doc__") =
       "A step would overflow: the simulation is as it was after the last step it took. The "
       "message names the step and gives the advice the window gives.";
-  static py::exception<SimulationWriteError> writeError(m, "WriteError", PyExc_OSError);
-  writeError.doc() = "A file could not be written: an animation's, or ffmpeg is missing or failed.";
+  py::register_exception<SimulationWriteError>(m, "WriteError", PyExc_OSError).attr("__doc__") =
+      "A file could not be written: an animation's, or ffmpeg is missing or failed.";
   py::register_exception_translator([](std::exception_ptr p) {
     try {
       if (p) std::rethrow_exception(p);
     } catch (const SimulationValueError& e) {
       PyErr_SetString(PyExc_ValueError, e.what());
-    } catch (const SimulationOverflow& e) {
-      PyErr_SetString(overflow.ptr(), e.what());
-    } catch (const SimulationWriteError& e) {
-      PyErr_SetString(writeError.ptr(), e.what());
     } catch (const SimulationBusy& e) {
       PyErr_SetString(PyExc_RuntimeError, e.what());
     }
