@@ -274,8 +274,9 @@ a playable file of the frames so far, then raises.)")
             return out;
           },
           py::arg("slot"),
-          "The samples of the slice in `slot`, as its CSV table holds them: a numpy record "
-          "array of sample, column, row and temperature. ValueError when no slice is open there.")
+          "The samples of the slice in `slot`, as its CSV table holds them: a numpy structured "
+          "array with the fields sample, column, row and temperature (s[\"temperature\"]). "
+          "ValueError when no slice is open there.")
       .def(
           "picture",
           [](const Simulation& sim, int scale) { return PictureArray(sim.Picture(scale)); },
