@@ -50,6 +50,8 @@ def execute(path, module_dir):
             [os.path.abspath(module_dir)] + [p for p in [os.environ.get("PYTHONPATH")] if p])
         for name in ("JUPYTER_RUNTIME_DIR", "IPYTHONDIR", "MPLCONFIGDIR"):
             os.environ[name] = os.path.join(folder, name.lower())
+        # No warning from the kernel's debugger about Python's frozen modules on every run.
+        os.environ["PYDEVD_DISABLE_FILE_VALIDATION"] = "1"
         client = NotebookClient(notebook, timeout=CELL_TIMEOUT, kernel_name="python3",
                                 resources={"metadata": {"path": folder}})
         try:
