@@ -121,7 +121,16 @@ words and ranges:
     Simulation(flow="swirl", scheme="lax-wendroff", diffusion=0.0004,
                blob_size="large", blob_temperature=0.8)
 
-A bad value raises ValueError with the command line's message.)")
+A bad value raises ValueError with the command line's message. A step that would overflow
+raises StepOverflowError (an ArithmeticError), a file that cannot be written WriteError (an
+OSError).
+
+`field` is a read-only view of the state, with no copy; step() releases the GIL, so other
+threads run meanwhile, and a second call on the same simulation from another thread while
+one is under way raises ValueError. pickle and copy.deepcopy save and restore the whole
+state (field, settings, slices, time, steps, the session still to play): the copy steps on
+bit for bit as the original, in another process too. The same options step to the same bits
+as a batch run of the program.)")
       .def(py::init([](std::optional<std::string> flow, std::optional<std::string> scheme,
                        std::optional<double> diffusion, std::optional<std::string> blobSize,
                        std::optional<double> blobTemperature) {
@@ -149,11 +158,13 @@ the actions before the first --at are played at once, the rest as step() reaches
                   R"(A simulation that plays the session file at `path`, as --play does: each
 action at its own --at step as step() goes. A fault names the file and its line.)")
       .def("deposit", &Simulation::Deposit, py::arg("x"), py::arg("y"),
-           "Deposit a blob at column x, row y (0 to 150), as a left click does.")
+           "Deposit a blob at column x, row y (0 to 150), as a left click does: a square of "
+           "blob_temperature, its side set by blob_size. ValueError outside the grid.")
       .def("slice", &Simulation::OpenSlice, py::arg("x0"), py::arg("y0"), py::arg("x1"),
            py::arg("y1"),
            "Open a slice from (x0, y0) to (x1, y1), as a right drag does, in the lowest free "
-           "slot (at most 4 at once); returns the slot.")
+           "slot (at most 4 at once); returns the slot. ValueError for a fifth slice or an end "
+           "outside the grid.")
       .def("close_slice", &Simulation::CloseSlice, py::arg("slot"),
            "Close the slice in `slot`, as its chart window's close does.")
       .def(
@@ -173,7 +184,8 @@ action at its own --at step as step() goes. A fault names the file and its line.
           },
           py::arg("field"),
           "Replace the field with a field CSV file (a path, checked as --field checks it) or a "
-          "151 x 151 array of finite numbers.")
+          "151 x 151 array of finite numbers, [row, column]. ValueError for another shape, a "
+          "value that is not finite, or a file --field would refuse (its message names it).")
       .def(
           "step",
           [](Simulation& sim, int steps) {
@@ -185,7 +197,7 @@ action at its own --at step as step() goes. A fault names the file and its line.
 actions due then; returns the steps taken. The GIL is released meanwhile, and an
 interrupt (KeyboardInterrupt) stops the steps within about 0.1 s, the state whole at
 the last step taken. A step that would overflow raises StepOverflowError, the state
-as it was before it.)")
+as it was before it; fewer than 0 steps raise ValueError.)")
       .def(
           "play",
           [](Simulation& sim) {
@@ -211,7 +223,10 @@ as it was before it.)")
           R"(Take `steps` steps and write the animation --animation writes: a frame of the present
 state, then every `every` steps and at the last step. The format comes from the name
 (.mkv, .mp4, .webm, ...); fps and scale are --fps and --scale (0: their defaults).
-An existing file is replaced only with force=True. Needs ffmpeg. Returns `path`.)")
+An existing file is replaced only with force=True. Needs ffmpeg. Returns `path`.
+ValueError for a value those options refuse; WriteError when the file cannot be written
+or ffmpeg is missing or fails. Stopped by an interrupt or an overflow, it still finishes
+a playable file of the frames so far, then raises.)")
       .def_property_readonly("field", &FieldView,
                              "The temperature, a read-only numpy view of shape (151, 151), "
                              "[row, column], boundary included: no copy.")
@@ -257,14 +272,16 @@ An existing file is replaced only with force=True. Needs ffmpeg. Returns `path`.
             return out;
           },
           py::arg("slot"),
-          "The samples of the slice in `slot`, as its CSV table holds them: a numpy record "
-          "array of sample, column, row and temperature.")
+          "The samples of the slice in `slot`, as its CSV table holds them: a numpy structured "
+          "array with the fields sample, column, row and temperature (s[\"temperature\"]). "
+          "ValueError when no slice is open there.")
       .def(
           "picture",
           [](const Simulation& sim, int scale) { return PictureArray(sim.Picture(scale)); },
           py::arg("scale") = 1,
           "The field picture as a batch run's PNG holds it, magnified `scale` times: numpy "
-          "uint8 of shape (height, width, 3), red, green, blue.")
+          "uint8 of shape (height, width, 3), red, green, blue: a new array each call. `scale` "
+          "is 1 to 8, as --scale; ValueError otherwise.")
       .def(
           "_repr_png_", [](const Simulation& sim) { return py::bytes(sim.PicturePng(1)); },
           "The field picture as PNG bytes, which a notebook shows as the cell's value.")

@@ -5,11 +5,15 @@
 # commands open on the offscreen platform and must still be running after two seconds. The two
 # kinds are two sections, each a CTest test of its own; the Python blocks read the files the
 # shell blocks write, so that section runs the shell blocks first. With no argument after the
-# README both run, with names only those (tests/cli_test_lib.sh).
+# README both run, with names only those (tests/cli_test_lib.sh). The blocks marked
+# `<!-- readme-test: python-module -->` use the Python module: they run with the folder given
+# after the README (the build's python folder, or - where the module is not built) on
+# PYTHONPATH, after the shell blocks, and must hold what the batch run of those wrote.
 set -uo pipefail
 app=$1
 readme=$2
-shift 2
+module_dir=$3
+shift 3
 
 source "$(dirname "$0")/cli_test_lib.sh"
 
@@ -108,6 +112,44 @@ section_python_blocks() {
   [ "$pcount" -ge 1 ] || fail "no Python block is marked in the README"
   [ "$checked" -ge 1 ] || fail "no Python block of the README reads the files with pandas"
   echo "ok: $pcount Python block(s) of the README ran, what pandas read checked bit for bit"
+}
+
+# Run after a block that names run1's files, which steps the module as run1 was stepped, with
+# its names:
+# the simulation's field, time and slice must be run1's files at step 160 bit for bit, each
+# value's text read by Python's float(), which is exact.
+module_exact='
+import struct as _struct
+def _bits(values):
+    return [_struct.pack("<d", float(v)) for v in values]
+_field = [float(x) for line in open("run1/field-160.csv") for x in line.split(",")]
+if _bits(sim.field.ravel()) != _bits(_field):
+    raise SystemExit("the field of the simulation differs from run1/field-160.csv")
+_time = open("run1/run.csv").read().splitlines()[-1].split(",")[1]
+if _bits([sim.time]) != _bits([_time]):
+    raise SystemExit(f"the time of the simulation, {sim.time!r}, differs from run1/run.csv: {_time}")
+_slice = [float(line.split(",")[3]) for line in open("run1/slice-0-160.csv").read().splitlines()[1:]]
+if _bits(sim.samples(slot)["temperature"]) != _bits(_slice):
+    raise SystemExit("the slice of the simulation differs from run1/slice-0-160.csv")
+'
+section_python_module_blocks() {
+  [ "$module_dir" != - ] || skip "the Python module is not built here"
+  [ -x "$python" ] || fail "$python is missing; scripts/setup.sh installs it"
+  readme_setup
+  shell_blocks "setting up the Python module's blocks: "
+  mcount=0
+  checked=0
+  while IFS= read -r -d '' block; do
+    mcount=$((mcount + 1))
+    code=$block
+    case $block in *run1/*) code="$block$module_exact" checked=$((checked + 1)) ;; esac
+    (cd "$work/run" && PYTHONPATH="$module_dir" "$python" -c "$code") >"$work/out" 2>&1 ||
+      fail "README Python module block $mcount: $(tail -n 5 "$work/out")"
+    echo "python module block $mcount printed: $(tail -n 1 "$work/out")"
+  done < <(blocks python-module | awk '/^#--end--$/ { printf "%s%c", block, 0; block = ""; next } { block = block $0 "\n" }')
+  [ "$mcount" -ge 1 ] || fail "no Python module block is marked in the README"
+  [ "$checked" -ge 1 ] || fail "no Python module block of the README compares with run1"
+  echo "ok: $mcount Python module block(s) of the README ran, checked bit for bit against run1"
 }
 
 run_sections "README examples" "$@"
