@@ -39,7 +39,8 @@ QString Ended(const std::string& ended, const std::string& lastLine) {
 
 AnimationWriter::AnimationWriter(AnimationSettings settings)
     : settings_(std::move(settings)),
-      frame_(FrameSize(settings_.format, settings_.picture * settings_.scale)) {}
+      frame_(FrameSize(settings_.format, settings_.picture * settings_.scale)),
+      queue_(kFramesQueued) {}
 
 AnimationWriter::~AnimationWriter() {
   Abandon();
@@ -66,61 +67,47 @@ QString AnimationWriter::Start() {
 }
 
 QString AnimationWriter::Add(const QImage& picture) {
-  {
-    std::unique_lock lock(mutex_);
-    if (failed_) return failure_;
-  }
+  if (QString failed = Failure(); !failed.isEmpty()) return failed;
   QImage frame;
   AnimationFrame(picture, settings_.scale, frame_, frame);
-  {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return queue_.size() < kFramesQueued || failed_; });
-    if (failed_) return failure_;
-    queue_.push_back(std::move(frame));
-    ++frames_;
-  }
-  changed_.notify_all();
+  // Refused only once a failure aborted the queue.
+  if (!queue_.Push(std::move(frame))) return Failure();
+  ++frames_;
   return {};
 }
 
 void AnimationWriter::Run() {
-  for (;;) {
-    QImage frame;
-    bool dropped = false;  // after a failure, the rest are not written
-    {
-      std::unique_lock lock(mutex_);
-      changed_.wait(lock, [this] { return !queue_.empty() || closing_; });
-      if (queue_.empty()) return;
-      frame = std::move(queue_.front());
-      queue_.pop_front();
-      dropped = failed_;
-    }
-    changed_.notify_all();
-    if (!dropped) {
-      // RGB32's rows have no padding: the frame's bytes are the whole bgr0 frame.
-      const int error = ffmpeg_.Write(reinterpret_cast<const char*>(frame.constBits()),
-                                      static_cast<std::size_t>(frame.sizeInBytes()), cancel_.Get());
-      if (error != 0) {
-        QString why;
-        if (error == ECANCELED) {
-          why = QStringLiteral("the animation was abandoned");
-        } else if (error == EPIPE) {
-          // ffmpeg stopped reading: it failed, and says why in its last line.
-          const std::string ended = ffmpeg_.Wait();
-          why = ended.empty() ? QStringLiteral("ffmpeg stopped reading the frames")
-                              : Ended(ended, ffmpeg_.LastErrorLine());
-        } else {
-          why = SystemReason(error);
-        }
-        std::unique_lock lock(mutex_);
-        if (!failed_) {
-          failed_ = true;
-          failure_ = why;
-        }
-        changed_.notify_all();
-      }
+  QImage frame;
+  // Until the queue is closed and empty, or aborted by a failure.
+  while (queue_.Pop(frame)) {
+    // RGB32's rows have no padding: the frame's bytes are the whole bgr0 frame.
+    const int error = ffmpeg_.Write(reinterpret_cast<const char*>(frame.constBits()),
+                                    static_cast<std::size_t>(frame.sizeInBytes()), cancel_.Get());
+    if (error == ECANCELED) {
+      Fail(QStringLiteral("the animation was abandoned"));
+    } else if (error == EPIPE) {
+      // ffmpeg stopped reading: it failed, and says why in its last line.
+      const std::string ended = ffmpeg_.Wait();
+      Fail(ended.empty() ? QStringLiteral("ffmpeg stopped reading the frames")
+                         : Ended(ended, ffmpeg_.LastErrorLine()));
+    } else if (error != 0) {
+      Fail(SystemReason(error));
     }
   }
+}
+
+void AnimationWriter::Fail(const QString& why) {
+  {
+    std::unique_lock lock(mutex_);
+    if (failure_.isEmpty()) failure_ = why;
+  }
+  // Set first, so that an Add the abort refuses finds it.
+  queue_.Abort();
+}
+
+QString AnimationWriter::Failure() {
+  std::unique_lock lock(mutex_);
+  return failure_;
 }
 
 QString AnimationWriter::Finish() {
@@ -130,11 +117,7 @@ QString AnimationWriter::Finish() {
 
 QString AnimationWriter::Complete() {
   if (!started_ || done_) return failure_;
-  {
-    std::unique_lock lock(mutex_);
-    closing_ = true;
-  }
-  changed_.notify_all();
+  queue_.Close();
   thread_.join();
   done_ = true;
   QString failure = failure_;
@@ -170,15 +153,7 @@ void AnimationWriter::Abandon() {
     return;
   }
   if (!started_ || done_) return;
-  {
-    std::unique_lock lock(mutex_);
-    closing_ = true;
-    if (!failed_) {
-      failed_ = true;
-      failure_ = QStringLiteral("the animation was abandoned");
-    }
-  }
-  changed_.notify_all();
+  Fail(QStringLiteral("the animation was abandoned"));
   const std::uint64_t one = 1;
   [[maybe_unused]] const ssize_t woken = ::write(cancel_.Get(), &one, sizeof one);
   thread_.join();

@@ -9,13 +9,11 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
-#include <condition_variable>
-#include <deque>
 #include <memory>
 #include <mutex>
-#include <string>
 #include <thread>
 
+#include "batch/bounded_queue.h"
 #include "batch/ffmpeg_process.h"
 #include "cli/animation_format.h"
 #include "cli/scenario_args.h"
@@ -69,6 +67,8 @@ class AnimationWriter {
 
  private:
   void Run();
+  void Fail(const QString& why);  // the first failure is kept, and the queue aborted
+  QString Failure();
 
   const AnimationSettings settings_;
   const QSize frame_;
@@ -77,13 +77,11 @@ class AnimationWriter {
   OwnedFd cancel_;  // an eventfd that, once written, cancels a write waiting for ffmpeg
   int frames_ = 0;
 
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::deque<QImage> queue_;
-  bool closing_ = false;
-  bool failed_ = false;
-  QString failure_;
-  std::string ended_;  // how ffmpeg ended, once it has: "" for exit status 0
+  // The frames waiting for ffmpeg; a failure aborts it, so that the frames queued after it are
+  // dropped and no frame is taken after it.
+  BoundedQueue<QImage> queue_;
+  std::mutex mutex_;  // guards failure_, which both threads set
+  QString failure_;   // why the animation failed, or an empty string
   bool started_ = false;
   bool done_ = false;
   bool completed_ = false;  // ffmpeg finished the file with status 0; it waits for Publish

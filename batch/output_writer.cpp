@@ -29,7 +29,8 @@ OutputWriter::OutputWriter(QString folder, int steps, int sliceSlots, const Scen
       steps_(steps),
       slices_(sliceSlots),
       recordHead_(std::move(recordHead)),
-      plan_(std::move(plan)) {
+      plan_(std::move(plan)),
+      queue_(kQueued, kQueued + 1) {
   const QString name = QLatin1String(RunRecordName);
   Put(name,
       record_.Start(QDir(folder_).filePath(name), recordHead_.constData(), recordHead_.size()));
@@ -47,33 +48,15 @@ OutputWriter::~OutputWriter() {
 }
 
 OutputSnapshot OutputWriter::Spare() {
-  std::unique_lock lock(mutex_);
-  if (spare_.empty()) return {};
-  OutputSnapshot snapshot = std::move(spare_.back());
-  spare_.pop_back();
-  return snapshot;
+  return queue_.Spare();
 }
 
 bool OutputWriter::Push(OutputSnapshot snapshot) {
-  {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return queue_.size() < kQueued || failed_; });
-    if (failed_) return false;
-    queue_.push_back(std::move(snapshot));
-  }
-  // Woken after the lock is let go, the writer does not wait for it.
-  changed_.notify_all();
-  return true;
+  return queue_.Push(std::move(snapshot));
 }
 
 QString OutputWriter::Finish() {
-  {
-    std::unique_lock lock(mutex_);
-    if (!closing_) {
-      closing_ = true;
-      changed_.notify_all();
-    }
-  }
+  queue_.Close();
   if (thread_.joinable()) thread_.join();
   // The animation is finished once, when the last frame is queued; a failed run leaves none.
   if (std::unique_ptr<AnimationWriter> animation = std::move(plan_.animation)) {
@@ -82,13 +65,7 @@ QString OutputWriter::Finish() {
     else
       PublishAnimation(*animation);
   }
-  std::unique_lock lock(mutex_);
   return failure_;
-}
-
-bool OutputWriter::Failed() {
-  std::unique_lock lock(mutex_);
-  return failed_;
 }
 
 // The record names the animation only once the animation is whole under its name: the record
@@ -184,28 +161,16 @@ struct OutputWriter::Scratch {
 
 void OutputWriter::Run() {
   Scratch scratch;
-  for (;;) {
-    OutputSnapshot s;
-    bool dropped = false;  // after a failed file, the rest are not written
-    {
-      std::unique_lock lock(mutex_);
-      changed_.wait(lock, [this] { return !queue_.empty() || closing_; });
-      if (queue_.empty()) return;
-      s = std::move(queue_.front());
-      queue_.pop_front();
-      dropped = failed_;
-    }
-    changed_.notify_all();
-    if (dropped) continue;
+  // Until the queue is closed and empty, or aborted by a failed file.
+  OutputSnapshot s;
+  while (queue_.Pop(s)) {
     qint64 size = 0;
     if (WriteOne(s, scratch, size)) {
       largest_ = std::max<qint64>(largest_, size);
       ++written_;
       CheckRoom(s.step);
     }
-    std::unique_lock lock(mutex_);
-    // At most as many as can be in use at once: the queue's and the one being written.
-    if (spare_.size() < kQueued + 1) spare_.push_back(std::move(s));
+    queue_.Recycle(std::move(s));
   }
 }
 
@@ -270,11 +235,8 @@ bool OutputWriter::Put(const QString& name, const QString& failed) {
 }
 
 bool OutputWriter::Fail(const QString& message) {
-  std::unique_lock lock(mutex_);
-  if (!failed_) {
-    failed_ = true;
-    failure_ = message;
-  }
-  changed_.notify_all();
+  if (!failed_.exchange(true)) failure_ = message;
+  // The outputs queued after it are dropped, and a push waiting for room returns at once.
+  queue_.Abort();
   return false;
 }

@@ -6,14 +6,12 @@
 
 #include <QString>
 #include <atomic>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "batch/animation_writer.h"
+#include "batch/bounded_queue.h"
 #include "batch/rename_file.h"
 #include "scenario/scenario_player.h"
 
@@ -74,7 +72,7 @@ class OutputWriter {
   QString Finish();
 
   // Whether a file could not be written, so that the run can stop at once.
-  bool Failed();
+  bool Failed() const { return failed_; }
 
   // The outputs written so far, and the room the largest of them takes on the disk (0 before
   // the first), for the progress line.
@@ -101,12 +99,13 @@ class OutputWriter {
   std::atomic<qint64> written_{0};
   std::atomic<qint64> largest_{0};
 
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::deque<OutputSnapshot> queue_;
-  std::vector<OutputSnapshot> spare_;  // written, kept for their storage
-  bool closing_ = false;
-  bool failed_ = false;
+  // A few outputs waiting to be written, and those written, kept for their storage: at most as
+  // many as can be in use at once, the queue's and the one being written. A failed file aborts
+  // it, so that the outputs queued after it are dropped.
+  BoundedQueue<OutputSnapshot> queue_;
+  std::atomic<bool> failed_{false};
+  // Why the first file failed: set only by the thread that writes the files at the time, this
+  // one before the writing thread starts and after it ends, that one in between.
   QString failure_;
   std::thread thread_;
 };
