@@ -80,14 +80,16 @@ py::array_t<std::uint8_t> PictureArray(const QImage& picture) {
   return array;
 }
 
+}  // namespace
+
+// One row of samples(), as a slice's table holds it; outside the anonymous namespace, so that
+// help() names its dtype plainly.
 struct Sample {
   std::int64_t sample;
   std::int64_t column;
   std::int64_t row;
   double temperature;
 };
-
-}  // namespace
 
 PYBIND11_MODULE(advection_diffusion, m) {
   m.doc() =
