@@ -68,7 +68,7 @@ def test_interrupt_stops_the_steps_at_a_whole_state(call, tmp_path):
         assert child.stdout.readline() == "started\n", child.stderr.read()
         os.kill(child.pid, signal.SIGINT)
         # A hang guard only: the bound itself is on the child's own measure.
-        out, err = child.communicate(timeout=60)
+        out, err = child.communicate(timeout=BOUND + 25)
     finally:
         child.kill()
         child.wait()

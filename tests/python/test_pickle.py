@@ -2,6 +2,7 @@
 pickled (a pending session with --at actions and a session's --field file among them), and a
 damaged or cut saved state raises ValueError, never crashes."""
 
+import os
 import pickle
 import random
 
@@ -113,10 +114,16 @@ def test_damaged_payload_helper_restores_a_whole_one(tmp_path):
     assert state_of(restore(sim.__getstate__())) == state_of(sim)
 
 
+# Every STRIDE-th place of the damage tests' ranges: 1 here, more under the sanitizers, where
+# each simulation made costs some 20 times as much.
+STRIDE = int(os.environ.get("ADS_DAMAGE_STRIDE", "1"))
+
+
 def cut_lengths(size, rng):
     """Every length through the header and the last bytes, and a sample of the rest."""
-    lengths = set(range(0, min(size, 400))) | set(range(max(0, size - 400), size))
-    lengths |= {rng.randrange(size) for _ in range(200)}
+    lengths = set(range(0, min(size, 400), STRIDE))
+    lengths |= set(range(max(0, size - 400), size, STRIDE))
+    lengths |= {rng.randrange(size) for _ in range(200 // STRIDE)}
     return sorted(lengths)
 
 
@@ -133,8 +140,9 @@ def test_cut_payload_is_refused(name, tmp_path):
 
 
 def flip_places(size, rng):
-    places = list(range(min(size, 200))) + list(range(max(0, size - 600), size))
-    return places + [rng.randrange(size) for _ in range(200)]
+    places = list(range(0, min(size, 200), STRIDE))
+    places += list(range(max(0, size - 600), size, STRIDE))
+    return places + [rng.randrange(size) for _ in range(200 // STRIDE)]
 
 
 @pytest.mark.parametrize("name", ["settings", "stepped_with_slices", "session_mid_way"])
