@@ -26,8 +26,8 @@ SlotSet OpenSlots(const ScenarioRun& run) {
 }
 
 // A number as a Python program writes it (its repr): the shortest text that reads back as the
-// same double, in positional form from 1e-4 up to 1e16 and in exponent form outside, so that a
-// refused value is quoted as the caller wrote it: -0.0001, not -1e-04.
+// same double, in positional form from 1e-4 up to 1e16 (with a point: 1.0) and in exponent form
+// outside, so that a refused value is quoted as the caller wrote it: -0.0001, not -1e-04.
 std::string CallerNumberText(double value) {
   const double size = std::fabs(value);
   const bool positional = size == 0.0 || (size >= 1e-4 && size < 1e16);
@@ -35,7 +35,10 @@ std::string CallerNumberText(double value) {
   const auto written =
       positional ? std::to_chars(text, text + sizeof text, value, std::chars_format::fixed)
                  : std::to_chars(text, text + sizeof text, value, std::chars_format::scientific);
-  return std::string(text, written.ptr);
+  std::string out(text, written.ptr);
+  // A whole number is still a float: 1.0, not 1.
+  if (positional && out.find('.') == std::string::npos) out += ".0";
+  return out;
 }
 
 }  // namespace

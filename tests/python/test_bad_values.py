@@ -124,7 +124,8 @@ def test_session_fault_names_the_file_and_line(files):
     ("scheme", "", ["--scheme="]),
     ("diffusion", 0.0105, ["--diffusion", "0.0105"]),
     ("blob_size", "tiny", ["--blob-size", "tiny"]),
-    ("blob_temperature", 2.0, ["--blob-temperature", "2"]),
+    ("blob_temperature", 2.0, ["--blob-temperature", "2.0"]),
+    ("diffusion", 1.0, ["--diffusion", "1.0"]),
 ])
 def test_constructor_keyword_gives_the_command_lines_message(keyword, value, options):
     with pytest.raises(ValueError) as raised:
