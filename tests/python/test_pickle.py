@@ -171,6 +171,18 @@ def test_flipped_bytes_are_refused_or_read_whole(name, tmp_path):
     assert refused > 0
 
 
+def test_empty_field_is_refused():
+    # The field's count of values follows the fixed header and the count of slices (none here);
+    # a count of 0 leaves nothing to copy, which must not be copied from nowhere either (the
+    # asan pass's UBSan sees that).
+    payload = ad.Simulation().__getstate__()
+    at = len(b"advection-diffusion simulation\n") + 4 + 4 + 4 + 8 + 4 + 4 + 8 + 4 + 8 + 1 + 4
+    assert int.from_bytes(payload[at:at + 4], "little") == 151 * 151
+    empty = payload[:at] + bytes(4) + payload[at + 4 + 151 * 151 * 8:]
+    with pytest.raises(ValueError, match="not a saved simulation of this version"):
+        restore(empty)
+
+
 @pytest.mark.parametrize("payload", [b"", b"advection-diffusion simulation\n", b"\xff" * 64,
                                      "text", 17, None], ids=repr)
 def test_foreign_payload_is_refused(payload):
