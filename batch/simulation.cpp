@@ -2,6 +2,7 @@
 // steps with the session's actions after each, the samples and the picture.
 #include "batch/simulation.h"
 
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <type_traits>
@@ -22,6 +23,22 @@ SlotSet OpenSlots(const ScenarioRun& run) {
   SlotSet open;
   for (const SliceRecord& slice : run.slices) open.Mark(slice.SliceNo);
   return open;
+}
+
+// A number as a Python program writes it (its repr): the shortest text that reads back as the
+// same double, in positional form from 1e-4 up to 1e16 (with a point: 1.0) and in exponent form
+// outside, so that a refused value is quoted as the caller wrote it: -0.0001, not -1e-04.
+std::string CallerNumberText(double value) {
+  const double size = std::fabs(value);
+  const bool positional = size == 0.0 || (size >= 1e-4 && size < 1e16);
+  char text[64];
+  const auto written =
+      positional ? std::to_chars(text, text + sizeof text, value, std::chars_format::fixed)
+                 : std::to_chars(text, text + sizeof text, value, std::chars_format::scientific);
+  std::string out(text, written.ptr);
+  // A whole number is still a float: 1.0, not 1.
+  if (positional && out.find('.') == std::string::npos) out += ".0";
+  return out;
 }
 
 }  // namespace
@@ -133,13 +150,13 @@ void Simulation::SetScheme(std::string_view name) {
   Apply({"--scheme", std::string(name)});
 }
 void Simulation::SetDiffusion(double diffusion) {
-  Apply({"--diffusion", ExactRealText(diffusion)});
+  Apply({"--diffusion", CallerNumberText(diffusion)});
 }
 void Simulation::SetBlobSize(std::string_view name) {
   Apply({"--blob-size", std::string(name)});
 }
 void Simulation::SetBlobTemperature(double temperature) {
-  Apply({"--blob-temperature", ExactRealText(temperature)});
+  Apply({"--blob-temperature", CallerNumberText(temperature)});
 }
 void Simulation::Deposit(int x, int y) {
   Apply({"--deposit", std::to_string(x) + "," + std::to_string(y)});

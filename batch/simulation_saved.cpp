@@ -59,7 +59,9 @@ class Reader {
     const std::uint32_t count = Get<std::uint32_t>();
     if (count > rest_.size() / sizeof(double)) Refuse();
     std::vector<double> values(count);
-    std::memcpy(values.data(), Take(count * sizeof(double)).data(), count * sizeof(double));
+    const std::string_view bytes = Take(count * sizeof(double));
+    // An empty vector's data() may be null, which memcpy must never be given, even for 0 bytes.
+    if (count > 0) std::memcpy(values.data(), bytes.data(), bytes.size());
     return values;
   }
   std::string_view Take(std::size_t size) {

@@ -1,0 +1,78 @@
+"""The sweep example (docs/examples/sweep.py) gives the same results bit for bit whichever way it
+runs: a plain loop, a pool of processes, and the workers of a dask.distributed cluster, reached
+through a cluster object and by its scheduler's address from the script's command line."""
+
+import os
+import pathlib
+import subprocess
+import sys
+
+import pytest
+
+EXAMPLES = pathlib.Path(__file__).resolve().parents[2] / "docs" / "examples"
+sys.path.insert(0, str(EXAMPLES))
+import sweep  # noqa: E402
+
+
+def exact(results):
+    return [(r["point"], r["peak"].hex(), r["spread"].hex(), r["time"].hex()) for r in results]
+
+
+@pytest.fixture(scope="module")
+def serial():
+    return sweep.run_serial(sweep.points())
+
+
+def test_the_grid_and_its_measures(serial):
+    grid = sweep.points()
+    assert len(grid) == len(set(grid)) == 24
+    assert [r["point"] for r in serial] == grid
+    by_point = {r["point"]: r for r in serial}
+    # Upwind makes no new highs; Lax-Wendroff overshoots the blob's temperature of 1 under
+    # Diagonal; diffusion lowers the peak and widens the blob.
+    assert all(r["peak"] <= 1.0 for r in serial if r["point"][1] == "upwind")
+    assert by_point[(0.0, "lax-wendroff", "diag-down")]["peak"] > 1.0
+    for scheme in sweep.SCHEMES:
+        for flow in sweep.FLOWS:
+            calm, spread = by_point[(0.0, scheme, flow)], by_point[(0.002, scheme, flow)]
+            assert spread["spread"] > calm["spread"]
+            if scheme == "upwind":
+                assert spread["peak"] < calm["peak"]
+
+
+def test_process_pool_matches_the_loop(serial):
+    assert exact(sweep.run_processes(sweep.points(), workers=2)) == exact(serial)
+
+
+@pytest.fixture(scope="module")
+def cluster():
+    distributed = pytest.importorskip("distributed")
+    # The workers are fresh interpreters: they find the module and the example as this one does.
+    path = os.pathsep.join([str(EXAMPLES), os.environ.get("PYTHONPATH", "")])
+    old = os.environ.get("PYTHONPATH")
+    os.environ["PYTHONPATH"] = path
+    try:
+        with distributed.LocalCluster(n_workers=2, processes=True, threads_per_worker=1,
+                                      dashboard_address=None) as local:
+            yield local
+    finally:
+        if old is None:
+            del os.environ["PYTHONPATH"]
+        else:
+            os.environ["PYTHONPATH"] = old
+
+
+def test_dask_cluster_matches_the_loop(serial, cluster):
+    assert exact(sweep.run_dask(sweep.points(), cluster)) == exact(serial)
+
+
+def test_script_by_scheduler_address_prints_the_loops_table(cluster):
+    def table(*args):
+        done = subprocess.run([sys.executable, str(EXAMPLES / "sweep.py"), *args],
+                              capture_output=True, text=True, timeout=120)
+        assert done.returncode == 0, done.stderr
+        return done.stdout
+
+    by_address = table("--scheduler", cluster.scheduler_address)
+    assert by_address == table("--serial")
+    assert len(by_address.splitlines()) == 25
