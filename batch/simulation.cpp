@@ -213,10 +213,10 @@ int Simulation::Advance(int steps, const KeepGoing& keepGoing,
     try {
       StepRun(run_);
     } catch (const StepOverflowError&) {
-      throw SimulationOverflow("step " + std::to_string(steps_ + 1) + " at time " +
-                               ExactRealText(run_.state->Time) +
-                               " would overflow; the simulation stopped before it, after step " +
-                               std::to_string(steps_) + ". " + OverflowAdvice(run_.scheme));
+      throw SimulationOverflow(
+          "step " + std::to_string(steps_ + 1) + " at time " + ExactRealText(run_.state->Time) +
+          " would overflow; the simulation stopped before it, after step " +
+          std::to_string(steps_) + ". " + SimulationOverflowAdvice(run_.scheme));
     }
     ++steps_;
     ++done;

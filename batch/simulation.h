@@ -27,7 +27,7 @@ class SimulationValueError : public std::runtime_error {
 };
 
 // A step would overflow: the state is as it was before it. The message names the step and the
-// time, then gives the window's advice.
+// time, then says which settings avoid it (SimulationOverflowAdvice).
 class SimulationOverflow : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;

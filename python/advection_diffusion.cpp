@@ -100,7 +100,7 @@ PYBIND11_MODULE(advection_diffusion, m) {
   py::register_exception<SimulationOverflow>(m, "StepOverflowError", PyExc_ArithmeticError)
       .attr("__doc__") =
       "A step would overflow: the simulation is as it was after the last step it took. The "
-      "message names the step and gives the advice the window gives.";
+      "message names the step and says which settings avoid it.";
   py::register_exception<SimulationWriteError>(m, "WriteError", PyExc_OSError).attr("__doc__") =
       "A file could not be written: an animation's, or ffmpeg is missing or failed.";
   py::register_exception_translator([](std::exception_ptr p) {

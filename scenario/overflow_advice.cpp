@@ -30,3 +30,12 @@ std::string BatchOverflowAdvice(int scheme, const std::string& lastField) {
                "or cooler values, or go on from the last field with --field " +
                    lastField + " --diffusion 0.";
 }
+
+std::string SimulationOverflowAdvice(int scheme) {
+  return scheme == SchemeLaxWendroff
+             ? "The Lax-Wendroff scheme has become unstable: it corrects each axis on its own, "
+               "so under a flow that moves along both axes some waves grow by up to about 3 % "
+               "a step. Set scheme = \"upwind\" and diffusion = 0, then step on."
+             : "The temperature has grown too large to represent. Set diffusion = 0 or deposit "
+               "cooler fluid over the hottest region, then step on.";
+}

@@ -19,9 +19,8 @@ BLOCK = np.zeros((151, 151))
 BLOCK[60:90, 60:90] = 1.1e306
 
 ADVICE = {
-    "lax-wendroff": "Switch to Simple Upwind and set the diffusion to 0, then press Start.",
-    "upwind": "Set the diffusion to 0 or deposit cooler fluid over the hottest region, then "
-              "press Start.",
+    "lax-wendroff": 'Set scheme = "upwind" and diffusion = 0, then step on.',
+    "upwind": "Set diffusion = 0 or deposit cooler fluid over the hottest region, then step on.",
 }
 
 # Each case: the field, the options after it, the scheme at the overflow, and how the advice
