@@ -95,20 +95,27 @@ _n = _differ(record.time, _times)
 if _n:
     raise SystemExit(f"{_n} of {len(_times)} times differ from the record")
 '
-section_python_blocks() {
-  [ -x "$python" ] || fail "$python is missing; scripts/setup.sh installs it"
-  readme_setup
-  shell_blocks "setting up the Python blocks: "
+# Runs every README block marked KIND with $python in the run folder, each block that names
+# PATTERN followed by CHECK; LABEL names the blocks in messages. Sets pcount to the blocks run
+# and checked to those checked.
+python_blocks() {
+  local kind=$1 pattern=$2 check=$3 label=$4 block code
   pcount=0
   checked=0
   while IFS= read -r -d '' block; do
     pcount=$((pcount + 1))
     code=$block
-    case $block in *pandas.read_csv*) code="$block$exact" checked=$((checked + 1)) ;; esac
+    case $block in *"$pattern"*) code="$block$check" checked=$((checked + 1)) ;; esac
     (cd "$work/run" && "$python" -c "$code") >"$work/out" 2>&1 ||
-      fail "README Python block $pcount: $(tail -n 5 "$work/out")"
-    echo "python block $pcount printed: $(tail -n 1 "$work/out")"
-  done < <(blocks python | awk '/^#--end--$/ { printf "%s%c", block, 0; block = ""; next } { block = block $0 "\n" }')
+      fail "README $label block $pcount: $(tail -n 5 "$work/out")"
+    echo "$label block $pcount printed: $(tail -n 1 "$work/out")"
+  done < <(blocks "$kind" | awk '/^#--end--$/ { printf "%s%c", block, 0; block = ""; next } { block = block $0 "\n" }')
+}
+section_python_blocks() {
+  [ -x "$python" ] || fail "$python is missing; scripts/setup.sh installs it"
+  readme_setup
+  shell_blocks "setting up the Python blocks: "
+  python_blocks python pandas.read_csv "$exact" "Python"
   [ "$pcount" -ge 1 ] || fail "no Python block is marked in the README"
   [ "$checked" -ge 1 ] || fail "no Python block of the README reads the files with pandas"
   echo "ok: $pcount Python block(s) of the README ran, what pandas read checked bit for bit"
@@ -137,16 +144,8 @@ section_python_module_blocks() {
   [ -x "$python" ] || fail "$python is missing; scripts/setup.sh installs it"
   readme_setup
   shell_blocks "setting up the Python module's blocks: "
-  mcount=0
-  checked=0
-  while IFS= read -r -d '' block; do
-    mcount=$((mcount + 1))
-    code=$block
-    case $block in *run1/*) code="$block$module_exact" checked=$((checked + 1)) ;; esac
-    (cd "$work/run" && PYTHONPATH="$module_dir" "$python" -c "$code") >"$work/out" 2>&1 ||
-      fail "README Python module block $mcount: $(tail -n 5 "$work/out")"
-    echo "python module block $mcount printed: $(tail -n 1 "$work/out")"
-  done < <(blocks python-module | awk '/^#--end--$/ { printf "%s%c", block, 0; block = ""; next } { block = block $0 "\n" }')
+  PYTHONPATH=$module_dir python_blocks python-module run1/ "$module_exact" "Python module"
+  mcount=$pcount
   [ "$mcount" -ge 1 ] || fail "no Python module block is marked in the README"
   [ "$checked" -ge 1 ] || fail "no Python module block of the README compares with run1"
   echo "ok: $mcount Python module block(s) of the README ran, checked bit for bit against run1"
