@@ -168,6 +168,7 @@ assert shape == (151, 151), "the field is %r" % (shape,)
 if [ -n "$with_python" ]; then
   home=$tmp/home
   while read -r prefix dir; do
+    before=$failures
     prefix=${prefix/#\~/$home}
     dir=$prefix/$dir
     rm -rf "$tmp/python-root" "$home"
@@ -183,9 +184,9 @@ if [ -n "$with_python" ]; then
     fi
     # The component also holds the module package's documents, under share/doc.
     if [ -n "$destdir" ]; then
-      found=$(cd "$destdir" && find . -type f -path "./${prefix#/}/lib/*" | sed 's|^\.||')
+      found=$(cd "$destdir" 2>/dev/null && find . -type f -path "./${prefix#/}/lib/*" | sed 's|^\.||')
     else
-      found=$(find "$prefix/lib" -type f)
+      found=$(find "$prefix/lib" -type f 2>/dev/null || true)
     fi
     if [ "$found" != "$dir/$module" ]; then
       fail "with the prefix $prefix, cmake --install put '$found' in lib, not $dir/$module"
@@ -201,7 +202,7 @@ print("\n".join(site.getsitepackages() + [site.getusersitepackages()]))')
     else
       import_module "$dir" HOME="$home" || fail "$python does not find the module in $dir"
     fi
-    pass "the module installed with the prefix $prefix imports from $dir"
+    [ "$failures" -eq "$before" ] && pass "the module installed with the prefix $prefix imports from $dir"
   done <<PREFIXES
 /usr lib/python3/dist-packages
 /usr/local lib/python$python_version/dist-packages
@@ -250,7 +251,8 @@ if grep -vqE '^[-dl][rwxsStT-]{9} root/root ' "$tmp/contents"; then
   fail "the package has files not owned by root:"$'\n'"$(grep -vE ' root/root ' "$tmp/contents")"
 fi
 # The Python module is a package of its own.
-grep -qE '/(dist|site)-packages/' "$tmp/contents" && fail "the program's package holds a Python module"
+grep -qE '/(dist|site)-packages/|/advection_diffusion[^/]*\.so$' "$tmp/contents" \
+  && fail "the program's package holds the Python module"
 
 # A package built on Debian N is for Debian N: its version says so.
 release=$(. /etc/os-release && [ "${ID:-}" = debian ] && echo "${VERSION_ID:-}" || true)
@@ -302,6 +304,7 @@ check_depends_installed "the package" "$depends"
 # version. python3 3.N imports it, and no other: the package depends on python3 within 3.N, as
 # Debian's own packages of compiled modules do.
 if [ -n "$with_python" ]; then
+  before=$failures
   pydeb=${python_debs[0]}
   echo "package: $(basename "$pydeb")"
   [ "$(dpkg-deb -f "$pydeb" Package)" = "$python_package" ] \
@@ -352,7 +355,7 @@ if [ -n "$with_python" ]; then
   grep -qE '(^|, )ffmpeg($|[ ,])' <<<"$python_depends" \
     && fail "the Python module's package depends on ffmpeg"
   check_depends_installed "the Python module's package" "$python_depends"
-  pass "the Python module's package"
+  [ "$failures" -eq "$before" ] && pass "the Python module's package"
 fi
 
 # --- 4. lintian --------------------------------------------------------------------------
