@@ -39,7 +39,7 @@ die() {
 pass() { echo "ok: $*"; }
 
 for tool in desktop-file-validate appstreamcli dpkg-deb dpkg-shlibdeps file readelf strip lintian \
-            "$cmake" "$cpack"; do
+            lintian-explain-tags "$cmake" "$cpack"; do
   command -v "$tool" >/dev/null || die "'$tool' is not installed; scripts/setup.sh installs it"
 done
 [ -f "$build_dir/CPackConfig.cmake" ] || die "$build_dir is not a configured build directory"
@@ -360,10 +360,22 @@ fi
 
 # --- 4. lintian --------------------------------------------------------------------------
 # Exit status 1 means lintian found errors; anything above means it could not check.
+# Debian 13's lintian runs appstreamcli validate-tree on the program's package as it is, which
+# warns of the two things step 2 lowers to notes (the id that is not a reverse domain name, the
+# homepage the program does not have). That one tag is left to step 2's validation of the same
+# tree, which fails on any other problem; it is suppressed only where lintian knows it, since
+# Debian 12's refuses to suppress a tag it does not know.
+appstream_tag=appstream-metadata-validation-failed
+program_suppress=()
+if lintian-explain-tags "$appstream_tag" >/dev/null 2>&1; then
+  program_suppress=(--suppress-tags "$appstream_tag")
+fi
 for deb_file in "${debs[@]}"; do
   name=$(basename "$deb_file")
+  suppress=()
+  [ "$deb_file" = "$deb" ] && suppress=("${program_suppress[@]}")
   status=0
-  lintian "$deb_file" >"$tmp/lintian.log" 2>&1 || status=$?
+  lintian "${suppress[@]}" "$deb_file" >"$tmp/lintian.log" 2>&1 || status=$?
   cat "$tmp/lintian.log"
   if grep -q "^E: " "$tmp/lintian.log"; then
     fail "lintian reports errors on $name"

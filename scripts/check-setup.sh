@@ -26,8 +26,8 @@ cache=$build_dir/CMakeCache.txt
 tools=(
   cmake ctest cpack c++ make gzip clang-format-19 clang++-19
   Xvfb xdotool xprop xwininfo valgrind python3 /usr/bin/python3 ffmpeg ffprobe flock setpriv script
-  desktop-file-validate appstreamcli lintian dpkg-deb dpkg-shlibdeps dpkg dpkg-query file readelf
-  strip
+  desktop-file-validate appstreamcli lintian lintian-explain-tags dpkg-deb dpkg-shlibdeps dpkg
+  dpkg-query file readelf strip
 )
 
 files=()
