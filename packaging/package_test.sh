@@ -51,6 +51,17 @@ if [ -n "$with_python" ]; then
   python_version=$("$python" -c 'import sys; print("%d.%d" % sys.version_info[:2])')
   module=advection_diffusion$("$python" -c 'import sysconfig; print(sysconfig.get_config_var("EXT_SUFFIX"))')
 fi
+# A module built with the sanitizers (ADS_SANITIZE) needs the ASan runtime loaded before
+# python3's own libraries. python3 keeps memory to the end by design, so leaks are not looked
+# for in it.
+python_env=()
+case $(cache_value ADS_SANITIZE) in
+  ON | TRUE | YES | Y | 1)
+    asan_runtime=$("$(cache_value CMAKE_CXX_COMPILER)" -print-file-name=libasan.so)
+    [ -f "$asan_runtime" ] || die "the compiler names no ASan runtime for python3 to load first"
+    python_env=(LD_PRELOAD="$asan_runtime" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0")
+    ;;
+esac
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/ads-package-test.XXXXXX")
 # Both `cmake --install` and cpack rewrite the build directory's install_manifest.txt, which
@@ -147,7 +158,7 @@ import_module() {
   local dir=$1 out
   shift
   if out=$(cd "$tmp" && env -u PYTHONPATH -u PYTHONHOME -u PYTHONUSERBASE -u PYTHONNOUSERSITE \
-             "$@" "$python" -c '
+             "${python_env[@]}" "$@" "$python" -c '
 import os, sys
 import advection_diffusion as ad
 where = os.path.dirname(os.path.realpath(ad.__file__))
