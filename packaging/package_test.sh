@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Checks the desktop integration and the Debian package of an already built tree:
+# Checks the desktop integration and the Debian packages of an already built tree:
 #   1. the desktop entry and the AppStream metadata pass their validators;
 #   2. `cmake --install` into a temporary DESTDIR puts the program, the desktop entry, the
-#      icon and the metadata where desktops look for them;
-#   3. `cpack -G DEB` builds the package, which holds those four files and depends on the
-#      distribution's Qt 6 libraries;
-#   4. lintian reports no error on the package.
+#      icon and the metadata where desktops look for them, and the Python module, with the
+#      prefixes /usr, /usr/local and the user's ~/.local, where Debian's python3 finds it;
+#   3. `cpack -G DEB` builds the program's package, which holds those four files and depends on
+#      the distribution's Qt 6 libraries, and the Python module's, python3-advection-diffusion,
+#      whose module imports and which depends on this python3 3.N and on numpy;
+#   4. lintian reports no error and no warning on either package.
+# The module's checks run when the build has the module (ADS_PYTHON).
 # Usage: package_test.sh BUILD_DIR [SOURCE_DIR]
 # CMAKE_COMMAND and CPACK_COMMAND choose the cmake and cpack to run (default: from PATH).
 set -euo pipefail
@@ -19,7 +22,10 @@ source_dir=$(cd "${2:-$(dirname "$0")/..}" && pwd)
 cmake=${CMAKE_COMMAND:-cmake}
 cpack=${CPACK_COMMAND:-cpack}
 app=advection-diffusion
+python_package=python3-$app
 packaging=$source_dir/packaging
+# Debian's interpreter, which the module is built for, whatever stands first on PATH.
+python=/usr/bin/python3
 
 failures=0
 fail() {
@@ -33,10 +39,29 @@ die() {
 pass() { echo "ok: $*"; }
 
 for tool in desktop-file-validate appstreamcli dpkg-deb dpkg-shlibdeps file readelf strip lintian \
-            "$cmake" "$cpack"; do
+            lintian-explain-tags "$cmake" "$cpack"; do
   command -v "$tool" >/dev/null || die "'$tool' is not installed; scripts/setup.sh installs it"
 done
 [ -f "$build_dir/CPackConfig.cmake" ] || die "$build_dir is not a configured build directory"
+cache_value() { sed -n "s/^$1:[A-Z]*=//p" "$build_dir/CMakeCache.txt"; }
+with_python=""
+case $(cache_value ADS_PYTHON) in ON | TRUE | YES | Y | 1) with_python=1 ;; esac
+if [ -n "$with_python" ]; then
+  [ -x "$python" ] || die "$python is not installed; scripts/setup.sh installs it"
+  python_version=$("$python" -c 'import sys; print("%d.%d" % sys.version_info[:2])')
+  module=advection_diffusion$("$python" -c 'import sysconfig; print(sysconfig.get_config_var("EXT_SUFFIX"))')
+fi
+# A module built with the sanitizers (ADS_SANITIZE) needs the ASan runtime loaded before
+# python3's own libraries. python3 keeps memory to the end by design, so leaks are not looked
+# for in it.
+python_env=()
+case $(cache_value ADS_SANITIZE) in
+  ON | TRUE | YES | Y | 1)
+    asan_runtime=$("$(cache_value CMAKE_CXX_COMPILER)" -print-file-name=libasan.so)
+    [ -f "$asan_runtime" ] || die "the compiler names no ASan runtime for python3 to load first"
+    python_env=(LD_PRELOAD="$asan_runtime" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0")
+    ;;
+esac
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/ads-package-test.XXXXXX")
 # Both `cmake --install` and cpack rewrite the build directory's install_manifest.txt, which
@@ -127,7 +152,76 @@ else
   fail "appstreamcli validate-tree rejects the installed tree:"$'\n'"$out"
 fi
 
-# --- 3. The Debian package ---------------------------------------------------------------
+# The Python module, imported by Debian's python3 from DIR (which must hold it) and nowhere
+# else, makes a simulation of the default size. Further arguments are put in the environment.
+import_module() {
+  local dir=$1 out
+  shift
+  if out=$(cd "$tmp" && env -u PYTHONPATH -u PYTHONHOME -u PYTHONUSERBASE -u PYTHONNOUSERSITE \
+             "${python_env[@]}" "$@" "$python" -c '
+import os, sys
+import advection_diffusion as ad
+where = os.path.dirname(os.path.realpath(ad.__file__))
+assert where == os.path.realpath(sys.argv[1]), "imported from " + where
+shape = ad.Simulation().field.shape
+assert shape == (151, 151), "the field is %r" % (shape,)
+' "$dir" 2>&1); then
+    return 0
+  fi
+  echo "$out" >&2
+  return 1
+}
+
+# For each prefix, the folder under it that Debian's python3 searches: /usr's for the packaged
+# modules of every 3.N, /usr/local's for this 3.N, and the user's own site-packages under
+# ~/.local. A home of the test's own stands for the user's; the module installed there needs no
+# PYTHONPATH to be found.
+if [ -n "$with_python" ]; then
+  home=$tmp/home
+  while read -r prefix dir; do
+    before=$failures
+    prefix=${prefix/#\~/$home}
+    dir=$prefix/$dir
+    rm -rf "$tmp/python-root" "$home"
+    mkdir -p "$home"
+    destdir=$tmp/python-root
+    [ "$prefix" = "$home/.local" ] && destdir=""
+    if ! env -u PYTHONUSERBASE HOME="$home" DESTDIR="$destdir" \
+         "$cmake" --install "$build_dir" --component python --prefix "$prefix" \
+         >"$tmp/install.log" 2>&1; then
+      cat "$tmp/install.log" >&2
+      fail "cmake --install --component python --prefix $prefix failed"
+      continue
+    fi
+    # The component also holds the module package's documents, under share/doc.
+    if [ -n "$destdir" ]; then
+      found=$(cd "$destdir" 2>/dev/null && find . -type f -path "./${prefix#/}/lib/*" | sed 's|^\.||')
+    else
+      found=$(find "$prefix/lib" -type f 2>/dev/null || true)
+    fi
+    if [ "$found" != "$dir/$module" ]; then
+      fail "with the prefix $prefix, cmake --install put '$found' in lib, not $dir/$module"
+      continue
+    fi
+    searched=$(env -u PYTHONUSERBASE -u PYTHONNOUSERSITE HOME="$home" "$python" -c '
+import site
+print("\n".join(site.getsitepackages() + [site.getusersitepackages()]))')
+    grep -qxF "$dir" <<<"$searched" || fail "$python does not search $dir"
+    if [ -n "$destdir" ]; then
+      import_module "$destdir$dir" PYTHONPATH="$destdir$dir" \
+        || fail "$python does not import the module installed in $dir"
+    else
+      import_module "$dir" HOME="$home" || fail "$python does not find the module in $dir"
+    fi
+    [ "$failures" -eq "$before" ] && pass "the module installed with the prefix $prefix imports from $dir"
+  done <<PREFIXES
+/usr lib/python3/dist-packages
+/usr/local lib/python$python_version/dist-packages
+~/.local lib/python$python_version/site-packages
+PREFIXES
+fi
+
+# --- 3. The Debian packages --------------------------------------------------------------
 debdir=$tmp/deb
 mkdir -p "$debdir"
 if (cd "$debdir" && "$cpack" -G DEB --config "$build_dir/CPackConfig.cmake" -B "$debdir") \
@@ -137,11 +231,19 @@ else
   cat "$tmp/cpack.log" >&2
   die "cpack -G DEB failed"
 fi
+# One package for the program and, with the module, one for the module.
 shopt -s nullglob
 debs=("$debdir"/*.deb)
+program_debs=("$debdir/${app}_"*.deb)
+python_debs=("$debdir/${python_package}_"*.deb)
 shopt -u nullglob
-[ ${#debs[@]} -eq 1 ] || die "cpack made ${#debs[@]} .deb files in $debdir, not one"
-deb=${debs[0]}
+expected=1
+[ -n "$with_python" ] && expected=2
+[ ${#debs[@]} -eq $expected ] || die "cpack made ${#debs[@]} .deb files in $debdir, not $expected"
+[ ${#program_debs[@]} -eq 1 ] || die "cpack made no ${app}_*.deb in $debdir"
+[ -z "$with_python" ] || [ ${#python_debs[@]} -eq 1 ] \
+  || die "cpack made no ${python_package}_*.deb in $debdir"
+deb=${program_debs[0]}
 echo "package: $(basename "$deb")"
 
 version=$(dpkg-deb -f "$deb" Version)
@@ -159,6 +261,9 @@ done
 if grep -vqE '^[-dl][rwxsStT-]{9} root/root ' "$tmp/contents"; then
   fail "the package has files not owned by root:"$'\n'"$(grep -vE ' root/root ' "$tmp/contents")"
 fi
+# The Python module is a package of its own.
+grep -qE '/(dist|site)-packages/|/advection_diffusion[^/]*\.so$' "$tmp/contents" \
+  && fail "the program's package holds the Python module"
 
 # A package built on Debian N is for Debian N: its version says so.
 release=$(. /etc/os-release && [ "${ID:-}" = debian ] && echo "${VERSION_ID:-}" || true)
@@ -187,24 +292,112 @@ echo "Recommends: $recommends"
 grep -qE '(^|, )ffmpeg($|[ ,])' <<<"$recommends" || fail "the Recommends field does not name ffmpeg"
 grep -qE '(^|, )ffmpeg($|[ ,])' <<<"$depends" && fail "the package depends on ffmpeg"
 pass "the package recommends ffmpeg and does not depend on it"
-# Every package it depends on is one of this release's: the one the build found installed.
-for name in $(sed 's/([^)]*)//g; s/|/,/g; s/,/ /g' <<<"$depends"); do
-  dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -q "install ok installed" \
-    || fail "the package depends on $name, which this release does not have installed"
-done
+# Every package it depends on is one of this release's: the one the build found installed, in a
+# version that meets the relation the package names.
+check_depends_installed() {
+  local who=$1 depends=$2 term name op version have
+  for name in $(sed 's/([^)]*)//g; s/|/,/g; s/,/ /g' <<<"$depends"); do
+    dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -q "install ok installed" \
+      || fail "$who depends on $name, which this release does not have installed"
+  done
+  while read -r term; do
+    [[ $term =~ ^([^ ]+)\ \((<<|<=|=|>=|>>)\ ([^\)]+)\)$ ]] || continue
+    name=${BASH_REMATCH[1]} op=${BASH_REMATCH[2]} version=${BASH_REMATCH[3]}
+    have=$(dpkg-query -W -f='${Version}' "$name" 2>/dev/null) || continue
+    dpkg --compare-versions "$have" "$op" "$version" \
+      || fail "$who depends on $name ($op $version), and this release has $name $have"
+  done < <(sed 's/|/,/g; s/, */\n/g' <<<"$depends")
+}
+check_depends_installed "the package" "$depends"
+
+# The Python module's package: the module, stripped, where Debian's python3 of every 3.N looks,
+# and the package's own copyright and changelog, beside the program's package of the same
+# version. python3 3.N imports it, and no other: the package depends on python3 within 3.N, as
+# Debian's own packages of compiled modules do.
+if [ -n "$with_python" ]; then
+  before=$failures
+  pydeb=${python_debs[0]}
+  echo "package: $(basename "$pydeb")"
+  [ "$(dpkg-deb -f "$pydeb" Package)" = "$python_package" ] \
+    || fail "the Python module's package is not named '$python_package'"
+  [ "$(basename "$pydeb")" = "${python_package}_${version}_${arch}.deb" ] \
+    || fail "the file name $(basename "$pydeb") is not ${python_package}_${version}_${arch}.deb"
+  [ "$(dpkg-deb -f "$pydeb" Version)" = "$version" ] \
+    || fail "the Python module's package is not of the program's version $version"
+  [ "$(dpkg-deb -f "$pydeb" Architecture)" = "$arch" ] \
+    || fail "the Python module's package is not for '$arch'"
+  [ "$(dpkg-deb -f "$pydeb" Section)" = python ] \
+    || fail "the Python module's package is not in the section python"
+
+  python_dir=usr/lib/python3/dist-packages
+  doc_dir=usr/share/doc/$python_package
+  dpkg-deb -c "$pydeb" >"$tmp/python-contents" || die "dpkg-deb -c cannot read $pydeb"
+  held=$(grep -v '^d' "$tmp/python-contents" | sed 's/.* \.\///' | sort)
+  wanted=$(printf '%s\n' "$python_dir/$module" "$doc_dir/changelog.gz" "$doc_dir/copyright" | sort)
+  [ "$held" = "$wanted" ] \
+    || fail "the Python module's package holds"$'\n'"$held"$'\n'"and not"$'\n'"$wanted"
+  if grep -vqE '^[-dl][rwxsStT-]{9} root/root ' "$tmp/python-contents"; then
+    fail "the Python module's package has files not owned by root"
+  fi
+  unpacked=$tmp/python-unpacked
+  dpkg-deb -x "$pydeb" "$unpacked" || die "dpkg-deb -x cannot unpack $pydeb"
+  if [ -f "$unpacked/$python_dir/$module" ]; then
+    readelf -S --wide "$unpacked/$python_dir/$module" | grep -qE ' \.(symtab|debug_[a-z]+) ' \
+      && fail "the packaged module is not stripped"
+    if import_module "$unpacked/$python_dir" PYTHONPATH="$unpacked/$python_dir"; then
+      pass "the packaged module imports"
+    else
+      fail "$python does not import the module from the package"
+    fi
+  fi
+
+  python_depends=$(dpkg-deb -f "$pydeb" Depends)
+  echo "Depends: $python_depends"
+  next_version=${python_version%%.*}.$((${python_version#*.} + 1))
+  for relation in "python3 (<< $next_version)" "python3 (>= $python_version~)" python3-numpy \
+                  libqt6core6 libqt6gui6; do
+    grep -qE "(^|, )$(sed 's/[.()~]/\\&/g' <<<"$relation")($| \(|,)" <<<"$python_depends" \
+      || fail "the Python module's package does not depend on $relation"
+  done
+  python_recommends=$(dpkg-deb -f "$pydeb" Recommends)
+  echo "Recommends: $python_recommends"
+  grep -qE '(^|, )ffmpeg($|[ ,])' <<<"$python_recommends" \
+    || fail "the Python module's package does not recommend ffmpeg, which animate runs"
+  grep -qE '(^|, )ffmpeg($|[ ,])' <<<"$python_depends" \
+    && fail "the Python module's package depends on ffmpeg"
+  check_depends_installed "the Python module's package" "$python_depends"
+  [ "$failures" -eq "$before" ] && pass "the Python module's package"
+fi
 
 # --- 4. lintian --------------------------------------------------------------------------
 # Exit status 1 means lintian found errors; anything above means it could not check.
-status=0
-lintian "$deb" >"$tmp/lintian.log" 2>&1 || status=$?
-cat "$tmp/lintian.log"
-if grep -q "^E: " "$tmp/lintian.log"; then
-  fail "lintian reports errors on $(basename "$deb")"
-elif [ "$status" -gt 1 ]; then
-  fail "lintian could not check the package (exit status $status)"
-else
-  pass "lintian reports no error ($(grep -c "^W: " "$tmp/lintian.log" || true) warnings)"
+# Debian 13's lintian runs appstreamcli validate-tree on the program's package as it is, which
+# warns of the two things step 2 lowers to notes (the id that is not a reverse domain name, the
+# homepage the program does not have). That one tag is left to step 2's validation of the same
+# tree, which fails on any other problem; it is suppressed only where lintian knows it, since
+# Debian 12's refuses to suppress a tag it does not know.
+appstream_tag=appstream-metadata-validation-failed
+program_suppress=()
+if lintian-explain-tags "$appstream_tag" >/dev/null 2>&1; then
+  program_suppress=(--suppress-tags "$appstream_tag")
 fi
+for deb_file in "${debs[@]}"; do
+  name=$(basename "$deb_file")
+  suppress=()
+  [ "$deb_file" = "$deb" ] && suppress=("${program_suppress[@]}")
+  status=0
+  lintian "${suppress[@]}" "$deb_file" >"$tmp/lintian.log" 2>&1 || status=$?
+  cat "$tmp/lintian.log"
+  if grep -q "^E: " "$tmp/lintian.log"; then
+    fail "lintian reports errors on $name"
+  elif grep -q "^W: " "$tmp/lintian.log"; then
+    fail "lintian reports warnings on $name"
+  elif [ "$status" -gt 1 ]; then
+    fail "lintian could not check $name (exit status $status)"
+  else
+    pass "lintian reports no error and no warning on $name"
+  fi
+done
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures packaging check(s) failed" >&2

@@ -20,11 +20,14 @@ build_dir=${1:?usage: scripts/check-setup.sh BUILD_DIR}
 cache=$build_dir/CMakeCache.txt
 [ -f "$cache" ] || { echo "check-setup: $cache not found; configure first" >&2; exit 2; }
 
-# The programs the tests, the packaging test and the benchmarks' self-checks run.
+# The programs the tests, the packaging test and the benchmarks' self-checks run. Debian's
+# python3 is named by its path: the Python module is built for it, and the packaging test
+# imports the module with it, whatever python3 stands first on PATH.
 tools=(
   cmake ctest cpack c++ make gzip clang-format-19 clang++-19
-  Xvfb xdotool xprop xwininfo valgrind python3 ffmpeg ffprobe flock setpriv script
-  desktop-file-validate appstreamcli lintian dpkg-deb dpkg-shlibdeps file readelf strip
+  Xvfb xdotool xprop xwininfo valgrind python3 /usr/bin/python3 ffmpeg ffprobe flock setpriv script
+  desktop-file-validate appstreamcli lintian lintian-explain-tags dpkg-deb dpkg-shlibdeps dpkg
+  dpkg-query file readelf strip
 )
 
 files=()

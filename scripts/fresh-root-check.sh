@@ -3,8 +3,9 @@
 # Debian 13 root with git and g++ and nothing else. Inside it, as root, it runs the README's test
 # command (./test.sh, which installs the packages, builds, and runs the suite on the Release build
 # and under the sanitizers), then checks that ./run.sh builds and starts the program. Last, it
-# builds the Debian package there, installs it with apt into a second pristine root of the same
-# release, which has none of the build's packages, and checks that the installed program starts.
+# builds the Debian packages there, installs the program's with apt into a second pristine root
+# of the same release, which has none of the build's packages, and checks that the installed
+# program starts; and installs the Python module's into a third, where python3 must import it.
 #
 # Usage: scripts/fresh-root-check.sh [--suite bookworm|trixie] [--ref COMMIT] [--no-cache] [--keep]
 #   --suite NAME  the Debian release: bookworm (Debian 12, the default) or trixie (Debian 13)
@@ -62,9 +63,10 @@ fi
 work=$(mktemp -d /var/tmp/ads-fresh-root.XXXXXX)
 root=$work/root
 install_root=$work/install-root
+python_root=$work/python-root
 cleanup() {
   if [ $keep -eq 1 ]; then
-    say "kept the roots at $root and $install_root"
+    say "kept the roots at $root, $install_root and $python_root"
   else
     # The mounts lived in the namespace of the inner shell only; here the roots are plain files.
     rm -rf --one-file-system "$work"
@@ -180,12 +182,15 @@ echo "fresh-root-check: ./run.sh started $(readlink /proc/$pid/exe) (pid $pid), 
 kill $pid
 wait $pid 2>/dev/null
 
-echo "fresh-root-check: inside the root: the Debian package"
+echo "fresh-root-check: inside the root: the Debian packages"
 rm -rf /root/deb && mkdir /root/deb
 (cd build/release && cpack -G DEB -B /root/deb >/root/deb/cpack.log 2>&1) \
   || { tail -n 30 /root/deb/cpack.log; echo "fresh-root-check: FAILED: cpack failed"; exit 1; }
-ls /root/deb/*.deb >/dev/null 2>&1 || { echo "fresh-root-check: FAILED: cpack made no package"; exit 1; }
-echo "fresh-root-check: built $(basename /root/deb/*.deb)"
+for package in advection-diffusion python3-advection-diffusion; do
+  ls /root/deb/${package}_*.deb >/dev/null 2>&1 \
+    || { echo "fresh-root-check: FAILED: cpack made no $package package"; exit 1; }
+done
+echo "fresh-root-check: built $(cd /root/deb && echo *.deb)"
 exit 0
 INNER
 chmod +x "$root/root/fresh-root-inner.sh"
@@ -200,7 +205,7 @@ say "bootstrap $((bootstrapped - started)) s, in the root $((built - bootstrappe
 # pristine root: apt must find every library it depends on, and the installed program must
 # start and keep running.
 unpack_root "$install_root"
-debs=("$root"/root/deb/*.deb)
+debs=("$root"/root/deb/advection-diffusion_*.deb)
 cp "${debs[0]}" "$install_root/root/"
 deb_name=$(basename "${debs[0]}")
 cat >"$install_root/root/install-check.sh" <<INSTALL
@@ -237,4 +242,34 @@ status=0
 run_in_root "$install_root" /root/install-check.sh || status=$?
 say "package install check $((SECONDS - built)) s"
 [ $status -eq 0 ] || fail "the package built in a fresh $release root does not install and start in another (exit $status)"
-say "PASSED: a fresh $release root with git and g++ runs ./test.sh and ./run.sh, and its package installs and starts in another"
+
+# The Python module's package, installed alone into a third pristine root: apt must bring
+# python3, numpy and the libraries the module links, and Debian's python3 must import it from
+# where the package put it.
+installed=$SECONDS
+unpack_root "$python_root"
+python_debs=("$root"/root/deb/python3-advection-diffusion_*.deb)
+cp "${python_debs[0]}" "$python_root/root/"
+python_deb_name=$(basename "${python_debs[0]}")
+cat >"$python_root/root/python-check.sh" <<PYTHON
+#!/bin/bash
+set -uo pipefail
+cd /root
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq || { echo "fresh-root-check: FAILED: apt-get update in the Python root"; exit 1; }
+apt-get install -y -qq -o Dpkg::Use-Pty=0 ./$python_deb_name >/root/install.log 2>&1 \
+  || { tail -n 30 /root/install.log; echo "fresh-root-check: FAILED: apt-get install ./$python_deb_name"; exit 1; }
+echo "fresh-root-check: installed $python_deb_name: \$(dpkg-query -W -f='\${Version}' python3-advection-diffusion)"
+PYTHON
+cat >>"$python_root/root/python-check.sh" <<'PYTHON'
+out=$(python3 -c 'import advection_diffusion as ad; print(ad.Simulation())' 2>&1) \
+  || { echo "$out"; echo "fresh-root-check: FAILED: the installed module does not import"; exit 1; }
+echo "fresh-root-check: python3 imports the installed module: $out"
+exit 0
+PYTHON
+chmod +x "$python_root/root/python-check.sh"
+status=0
+run_in_root "$python_root" /root/python-check.sh || status=$?
+say "Python package install check $((SECONDS - installed)) s"
+[ $status -eq 0 ] || fail "the Python module's package built in a fresh $release root does not install and import in another (exit $status)"
+say "PASSED: a fresh $release root with git and g++ runs ./test.sh and ./run.sh, its program's package installs and starts in another, and its Python module's installs and imports in a third"
