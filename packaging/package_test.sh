@@ -354,10 +354,15 @@ if [ -n "$with_python" ]; then
   python_depends=$(dpkg-deb -f "$pydeb" Depends)
   echo "Depends: $python_depends"
   next_version=${python_version%%.*}.$((${python_version#*.} + 1))
-  for relation in "python3 (<< $next_version)" "python3 (>= $python_version~)" python3-numpy \
-                  libqt6core6 libqt6gui6; do
+  for relation in "python3 (<< $next_version)" "python3 (>= $python_version~)" python3-numpy; do
     grep -qE "(^|, )$(sed 's/[.()~]/\\&/g' <<<"$relation")($| \(|,)" <<<"$python_depends" \
       || fail "the Python module's package does not depend on $relation"
+  done
+  # The Qt libraries, by shlibdeps: Debian 13 names some of them for its 64-bit time_t
+  # (libqt6core6t64).
+  for library in libqt6core6 libqt6gui6; do
+    grep -qE "(^|, )$library(t64)?($| \(|,)" <<<"$python_depends" \
+      || fail "the Python module's package does not depend on $library"
   done
   python_recommends=$(dpkg-deb -f "$pydeb" Recommends)
   echo "Recommends: $python_recommends"

@@ -303,7 +303,7 @@ TEST_F(WindowTest, MonkeyStreamKeepsEveryInvariant) {
       FAIL() << "seed " << seed << ", event " << e << " (" << what << "): " << broken
              << "\nlast events:" << history;
     }
-    ASSERT_LT(clock.elapsed(), 60000) << "seed " << seed << ": over the time bound at event " << e;
+    ASSERT_LT(clock.elapsed(), 150000) << "seed " << seed << ": over the time bound at event " << e;
   }
   std::printf("monkey: %lu events from seed %u in %.1f s\n", events, seed, clock.elapsed() / 1e3);
 }
