@@ -11,9 +11,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "batch/simulation.h"
+#include "cli/option_table.h"
 
 namespace py = pybind11;
 
@@ -67,6 +69,17 @@ py::array FieldView(py::object self) {
   view.attr("flags").attr("writeable") = false;
   return view;
 }
+
+// The help --help gives for the option `name`: what it does, its values and their ranges, as
+// the option table holds them.
+std::string HelpOf(std::string_view name) {
+  for (const OptionInfo& info : ProgramOptions())
+    if (info.name == name) return std::string(info.help);
+  return {};
+}
+
+// A field given as an array: doubles, row after row.
+using FieldValues = py::array_t<double, py::array::c_style | py::array::forcecast>;
 
 // A picture in Format_RGB888 as a numpy array of shape (height, width, 3).
 py::array_t<std::uint8_t> PictureArray(const QImage& picture) {
@@ -160,15 +173,16 @@ the actions before the first --at are played at once, the rest as step() reaches
                   R"(A simulation that plays the session file at `path`, as --play does: each
 action at its own --at step as step() goes. A fault names the file and its line.)")
       .def("deposit", &Simulation::Deposit, py::arg("x"), py::arg("y"),
-           "Deposit a blob at column x, row y (0 to 150), as a left click does: a square of "
-           "blob_temperature, its side set by blob_size. ValueError outside the grid.")
+           (HelpOf("--deposit") + " A square of blob_temperature, its side set by blob_size. "
+                                  "ValueError outside the grid.")
+               .c_str())
       .def("slice", &Simulation::OpenSlice, py::arg("x0"), py::arg("y0"), py::arg("x1"),
            py::arg("y1"),
-           "Open a slice from (x0, y0) to (x1, y1), as a right drag does, in the lowest free "
-           "slot (at most 4 at once); returns the slot. ValueError for a fifth slice or an end "
-           "outside the grid.")
+           (HelpOf("--slice") + " Returns the slot. ValueError for one slice too many or an end "
+                                "outside the grid.")
+               .c_str())
       .def("close_slice", &Simulation::CloseSlice, py::arg("slot"),
-           "Close the slice in `slot`, as its chart window's close does.")
+           (HelpOf("--close-slice") + " ValueError for a slot with no slice open.").c_str())
       .def(
           "load_field",
           [](Simulation& sim, py::object field) {
@@ -177,17 +191,19 @@ action at its own --at step as step() goes. A fault names the file and its line.
               sim.LoadField(py::str(py::module_::import("os").attr("fspath")(field)));
               return;
             }
-            const auto values = py::array_t < double,
-                       py::array::c_style | py::array::forcecast > ::ensure(field);
+            const auto values = FieldValues::ensure(field);
             if (!values || values.ndim() != 2)
               throw SimulationValueError("a field is a path or a 2-D array of numbers");
             sim.LoadFieldValues(values.data(), static_cast<std::size_t>(values.shape(0)),
                                 static_cast<std::size_t>(values.shape(1)));
           },
           py::arg("field"),
-          "Replace the field with a field CSV file (a path, checked as --field checks it) or a "
-          "151 x 151 array of finite numbers, [row, column]. ValueError for another shape, a "
-          "value that is not finite, or a file --field would refuse (its message names it).")
+          ("Replace the field from a path, checked as --field checks it (--field: " +
+           HelpOf("--field") +
+           "), or from an array of that shape, [row, column], of finite numbers. ValueError for "
+           "another shape, a value that is not finite, or a file --field would refuse (its "
+           "message names it).")
+              .c_str())
       .def(
           "step",
           [](Simulation& sim, int steps) {
@@ -230,26 +246,29 @@ ValueError for a value those options refuse; WriteError when the file cannot be 
 or ffmpeg is missing or fails. Stopped by an interrupt or an overflow, it still finishes
 a playable file of the frames so far, then raises.)")
       .def_property_readonly("field", &FieldView,
-                             "The temperature, a read-only numpy view of shape (151, 151), "
+                             "The temperature, a read-only numpy view of the field's cells, "
                              "[row, column], boundary included: no copy.")
       .def_property_readonly("time", &Simulation::Time,
                              "The simulated time: the sum of the steps' lengths.")
       .def_property_readonly("steps", &Simulation::Steps, "The steps taken.")
       .def_property(
           "flow", [](const Simulation& sim) { return std::string(sim.Flow()); },
-          &Simulation::SetFlow,
-          "The flow, as --flow names it: left-to-right, diag-down, explode, swirl, still, "
-          "implode or wave.")
+          &Simulation::SetFlow, ("The flow, as --flow takes it. " + HelpOf("--flow")).c_str())
       .def_property(
           "scheme", [](const Simulation& sim) { return std::string(sim.Scheme()); },
-          &Simulation::SetScheme, "The scheme: upwind or lax-wendroff.")
+          &Simulation::SetScheme,
+          ("The scheme, as --scheme takes it. " + HelpOf("--scheme")).c_str())
       .def_property("diffusion", &Simulation::Diffusion, &Simulation::SetDiffusion,
-                    "The diffusion: 0 to 0.01 in steps of 0.0001.")
+                    ("The diffusion, as --diffusion takes it. " + HelpOf("--diffusion")).c_str())
       .def_property(
           "blob_size", [](const Simulation& sim) { return std::string(sim.BlobSize()); },
-          &Simulation::SetBlobSize, "The blob size: small, medium or large.")
+          &Simulation::SetBlobSize,
+          ("The blob size, as --blob-size takes it. " + HelpOf("--blob-size")).c_str())
       .def_property("blob_temperature", &Simulation::BlobTemperature,
-                    &Simulation::SetBlobTemperature, "The temperature a deposit writes: 0 to 1.")
+                    &Simulation::SetBlobTemperature,
+                    ("The temperature a deposit writes, as --blob-temperature takes it. " +
+                     HelpOf("--blob-temperature"))
+                        .c_str())
       .def_property_readonly(
           "slices",
           [](const Simulation& sim) {
