@@ -1,6 +1,7 @@
 """The sweep example (docs/examples/sweep.py) gives the same results bit for bit whichever way it
 runs: a plain loop, a pool of processes, and the workers of a dask.distributed cluster, reached
-through a cluster object and by its scheduler's address from the script's command line."""
+through a cluster object, and from the script's command line by its scheduler's address or as a
+cluster the script starts itself."""
 
 import os
 import pathlib
@@ -66,13 +67,33 @@ def test_dask_cluster_matches_the_loop(serial, cluster):
     assert exact(sweep.run_dask(sweep.points(), cluster)) == exact(serial)
 
 
-def test_script_by_scheduler_address_prints_the_loops_table(cluster):
-    def table(*args):
-        done = subprocess.run([sys.executable, str(EXAMPLES / "sweep.py"), *args],
-                              capture_output=True, text=True, timeout=120)
-        assert done.returncode == 0, done.stderr
-        return done.stdout
+def script(*args):
+    return subprocess.run([sys.executable, str(EXAMPLES / "sweep.py"), *args],
+                          capture_output=True, text=True, timeout=120)
 
-    by_address = table("--scheduler", cluster.scheduler_address)
-    assert by_address == table("--serial")
-    assert len(by_address.splitlines()) == 25
+
+def table(*args):
+    done = script(*args)
+    assert done.returncode == 0, done.stderr
+    return done.stdout
+
+
+@pytest.fixture(scope="module")
+def serial_table():
+    return table("--serial")
+
+
+# The script on a cluster given by its scheduler's address, and on one it starts itself.
+@pytest.mark.parametrize("way", ["--scheduler", "--local"])
+def test_script_on_a_cluster_prints_the_loops_table(serial_table, cluster, way):
+    args = ["--scheduler", cluster.scheduler_address] if way == "--scheduler" else ["--local", "2"]
+    by_cluster = table(*args)
+    assert by_cluster == serial_table
+    assert len(by_cluster.splitlines()) == 25
+
+
+@pytest.mark.parametrize("workers", ["0", "-1", "two"])
+def test_script_refuses_a_local_cluster_of_no_workers(workers):
+    done = script("--local", workers)
+    assert done.returncode == 2, done
+    assert "--local" in done.stderr and done.stdout == ""
