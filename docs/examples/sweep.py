@@ -76,6 +76,7 @@ def run_local_cluster(grid, workers):
 
     with LocalCluster(n_workers=workers, processes=True, threads_per_worker=1,
                       dashboard_address=None) as cluster:
+        print(f"sweep: on {cluster!r}", file=sys.stderr)
         return run_dask(grid, cluster)
 
 

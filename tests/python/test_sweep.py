@@ -5,6 +5,7 @@ cluster the script starts itself."""
 
 import os
 import pathlib
+import re
 import subprocess
 import sys
 
@@ -46,25 +47,44 @@ def test_process_pool_matches_the_loop(serial):
 
 
 @pytest.fixture(scope="module")
-def cluster():
-    distributed = pytest.importorskip("distributed")
+def workers_path():
     # The workers are fresh interpreters: they find the module and the example as this one does.
     path = os.pathsep.join([str(EXAMPLES), os.environ.get("PYTHONPATH", "")])
     old = os.environ.get("PYTHONPATH")
     os.environ["PYTHONPATH"] = path
-    try:
-        with distributed.LocalCluster(n_workers=2, processes=True, threads_per_worker=1,
-                                      dashboard_address=None) as local:
-            yield local
-    finally:
-        if old is None:
-            del os.environ["PYTHONPATH"]
-        else:
-            os.environ["PYTHONPATH"] = old
+    yield
+    if old is None:
+        del os.environ["PYTHONPATH"]
+    else:
+        os.environ["PYTHONPATH"] = old
+
+
+@pytest.fixture(scope="module")
+def cluster(workers_path):
+    distributed = pytest.importorskip("distributed")
+    with distributed.LocalCluster(n_workers=2, processes=True, threads_per_worker=1,
+                                  dashboard_address=None) as local:
+        yield local
 
 
 def test_dask_cluster_matches_the_loop(serial, cluster):
     assert exact(sweep.run_dask(sweep.points(), cluster)) == exact(serial)
+
+
+def test_a_local_cluster_of_its_own_has_the_workers_asked(serial, workers_path, monkeypatch):
+    pytest.importorskip("distributed")
+    seen = []
+
+    def run_dask(grid, cluster):
+        seen.append((type(cluster).__name__, len(cluster.workers),
+                     {w["nthreads"] for w in cluster.scheduler_info["workers"].values()}))
+        return real(grid, cluster)
+
+    real = sweep.run_dask
+    monkeypatch.setattr(sweep, "run_dask", run_dask)
+    grid = sweep.points()[:6]
+    assert exact(sweep.run_local_cluster(grid, 3)) == exact(serial[:6])
+    assert seen == [("LocalCluster", 3, {1})]
 
 
 def script(*args):
@@ -75,6 +95,10 @@ def script(*args):
 def table(*args):
     done = script(*args)
     assert done.returncode == 0, done.stderr
+    if "--local" in args:
+        # The script says which cluster it started.
+        assert re.search(rf"^sweep: on LocalCluster\(.*workers={args[-1]}, threads={args[-1]},",
+                         done.stderr, re.MULTILINE), done.stderr
     return done.stdout
 
 
