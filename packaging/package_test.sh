@@ -390,7 +390,7 @@ if [ -n "$with_python" ]; then
     printf 'import advection_diffusion as ad\nsteps: int = ad.Simulation().step(3)\nad.Simulation().deposit("1", 2)\n' \
       >"$tmp/typed.py"
     out=$(cd "$tmp" && env -u MYPYPATH PYTHONPATH="$unpacked/$python_dir" MYPY_CACHE_DIR="$tmp/mypy-cache" \
-            "${python_env[@]}" "$python" -m mypy --no-error-summary typed.py 2>&1)
+            "${python_env[@]}" "$python" -m mypy --no-error-summary typed.py 2>&1 || true)
     if [ "$(grep -c ': error: ' <<<"$out")" = 1 ] && grep -q '^typed.py:3: error: .*"deposit"' <<<"$out"; then
       pass "mypy reads the packaged module's types"
     else
