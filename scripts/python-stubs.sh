@@ -26,6 +26,7 @@ trap 'rm -rf "$draft"' EXIT
 
 PYTHONPATH=$path "$python" - "$stubs" "$draft/out/advection_diffusion/_core.pyi" <<'MERGE'
 import ast
+import types
 import sys
 
 import advection_diffusion as ad
@@ -90,7 +91,7 @@ def merged(kept_body, draft_body, owner, where, indent):
             continue
         for node in nodes:
             if isinstance(node, ast.ClassDef):
-                theirs = definitions(draft_body).get(name, [ast.ClassDef(body=[])])[0]
+                theirs = definitions(draft_body).get(name, [types.SimpleNamespace(body=[])])[0]
                 head = kept_lines[node.lineno - 1]
                 members = merged(node.body, theirs.body, getattr(owner, name), f"{where}{name}.",
                                  indent + "    ")
