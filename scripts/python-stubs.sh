@@ -26,8 +26,8 @@ trap 'rm -rf "$draft"' EXIT
 
 PYTHONPATH=$path "$python" - "$stubs" "$draft/out/advection_diffusion/_core.pyi" <<'MERGE'
 import ast
-import types
 import sys
+import types
 
 import advection_diffusion as ad
 
