@@ -2,11 +2,14 @@
 # Checks the desktop integration and the Debian packages of an already built tree:
 #   1. the desktop entry and the AppStream metadata pass their validators;
 #   2. `cmake --install` into a temporary DESTDIR puts the program, the desktop entry, the
-#      icon and the metadata where desktops look for them, and the Python module, with the
-#      prefixes /usr, /usr/local and the user's ~/.local, where Debian's python3 finds it;
+#      icon and the metadata where desktops look for them, and the Python package (the module,
+#      its stubs and py.typed, its .dist-info), with the prefixes /usr, /usr/local and the
+#      user's ~/.local, where Debian's python3 finds it, of the program's version by
+#      importlib.metadata too, and a virtual environment with the system's site packages too;
 #   3. `cpack -G DEB` builds the program's package, which holds those four files and depends on
 #      the distribution's Qt 6 libraries, and the Python module's, python3-advection-diffusion,
-#      whose module imports and which depends on this python3 3.N and on numpy;
+#      whose module imports, whose types mypy reads, which holds the module's documents and
+#      which depends on this python3 3.N and on numpy;
 #   4. lintian reports no error and no warning on either package.
 # The module's checks run when the build has the module (ADS_PYTHON).
 # Usage: package_test.sh BUILD_DIR [SOURCE_DIR]
@@ -49,7 +52,15 @@ case $(cache_value ADS_PYTHON) in ON | TRUE | YES | Y | 1) with_python=1 ;; esac
 if [ -n "$with_python" ]; then
   [ -x "$python" ] || die "$python is not installed; scripts/setup.sh installs it"
   python_version=$("$python" -c 'import sys; print("%d.%d" % sys.version_info[:2])')
-  module=advection_diffusion$("$python" -c 'import sysconfig; print(sysconfig.get_config_var("EXT_SUFFIX"))')
+  package=advection_diffusion
+  module=_core$("$python" -c 'import sysconfig; print(sysconfig.get_config_var("EXT_SUFFIX"))')
+  project_version=$(cache_value CMAKE_PROJECT_VERSION)
+  # The files of the Python package under the folder python3 searches.
+  package_files() {
+    printf '%s\n' "$1/$package/__init__.py" "$1/$package/__init__.pyi" "$1/$package/py.typed" \
+      "$1/$package/$module" "$1/$package-$project_version.dist-info/METADATA" \
+      "$1/$package-$project_version.dist-info/top_level.txt" | sort
+  }
 fi
 # A module built with the sanitizers (ADS_SANITIZE) needs the ASan runtime loaded before
 # python3's own libraries. python3 keeps memory to the end by design, so leaks are not looked
@@ -152,20 +163,24 @@ else
   fail "appstreamcli validate-tree rejects the installed tree:"$'\n'"$out"
 fi
 
-# The Python module, imported by Debian's python3 from DIR (which must hold it) and nowhere
-# else, makes a simulation of the default size. Further arguments are put in the environment.
+# The Python package, imported by Debian's python3 (or the interpreter $import_python) from DIR
+# (which must hold it) and nowhere else, makes a simulation of the default size, and its version
+# is the project's, by importlib.metadata too. Further arguments are put in the environment.
 import_module() {
   local dir=$1 out
   shift
   if out=$(cd "$tmp" && env -u PYTHONPATH -u PYTHONHOME -u PYTHONUSERBASE -u PYTHONNOUSERSITE \
-             "${python_env[@]}" "$@" "$python" -c '
-import os, sys
+             "${python_env[@]}" "$@" "${import_python:-$python}" -c '
+import importlib.metadata, os, sys
 import advection_diffusion as ad
-where = os.path.dirname(os.path.realpath(ad.__file__))
+where = os.path.dirname(os.path.dirname(os.path.realpath(ad.__file__)))
 assert where == os.path.realpath(sys.argv[1]), "imported from " + where
 shape = ad.Simulation().field.shape
 assert shape == (151, 151), "the field is %r" % (shape,)
-' "$dir" 2>&1); then
+assert ad.__version__ == sys.argv[2], "__version__ is " + ad.__version__
+found = importlib.metadata.version("advection-diffusion")
+assert found == sys.argv[2], "importlib.metadata finds the version " + found
+' "$dir" "$project_version" 2>&1); then
     return 0
   fi
   echo "$out" >&2
@@ -199,8 +214,9 @@ if [ -n "$with_python" ]; then
     else
       found=$(find "$prefix/lib" -type f 2>/dev/null || true)
     fi
-    if [ "$found" != "$dir/$module" ]; then
-      fail "with the prefix $prefix, cmake --install put '$found' in lib, not $dir/$module"
+    found=$(sort <<<"$found")
+    if [ "$found" != "$(package_files "$dir")" ]; then
+      fail "with the prefix $prefix, cmake --install put"$'\n'"$found"$'\n'"in lib, not"$'\n'"$(package_files "$dir")"
       continue
     fi
     searched=$(env -u PYTHONUSERBASE -u PYTHONNOUSERSITE HOME="$home" "$python" -c '
@@ -212,6 +228,20 @@ print("\n".join(site.getsitepackages() + [site.getusersitepackages()]))')
         || fail "$python does not import the module installed in $dir"
     else
       import_module "$dir" HOME="$home" || fail "$python does not find the module in $dir"
+      # A virtual environment sees it with the system's site packages, as docs/python.md says,
+      # and not without.
+      for venv_option in --system-site-packages ""; do
+        rm -rf "$tmp/venv"
+        "$python" -m venv --without-pip $venv_option "$tmp/venv" \
+          || { fail "$python -m venv $venv_option failed"; continue; }
+        if [ -n "$venv_option" ]; then
+          import_python=$tmp/venv/bin/python import_module "$dir" HOME="$home" \
+            || fail "a virtual environment with $venv_option does not see $dir"
+        else
+          import_python=$tmp/venv/bin/python import_module "$dir" HOME="$home" 2>/dev/null \
+            && fail "a virtual environment without --system-site-packages sees $dir"
+        fi
+      done
     fi
     [ "$failures" -eq "$before" ] && pass "the module installed with the prefix $prefix imports from $dir"
   done <<PREFIXES
@@ -262,7 +292,7 @@ if grep -vqE '^[-dl][rwxsStT-]{9} root/root ' "$tmp/contents"; then
   fail "the package has files not owned by root:"$'\n'"$(grep -vE ' root/root ' "$tmp/contents")"
 fi
 # The Python module is a package of its own.
-grep -qE '/(dist|site)-packages/|/advection_diffusion[^/]*\.so$' "$tmp/contents" \
+grep -qE '/(dist|site)-packages/|/advection_diffusion/' "$tmp/contents" \
   && fail "the program's package holds the Python module"
 
 # A package built on Debian N is for Debian N: its version says so.
@@ -310,8 +340,10 @@ check_depends_installed() {
 }
 check_depends_installed "the package" "$depends"
 
-# The Python module's package: the module, stripped, where Debian's python3 of every 3.N looks,
-# and the package's own copyright and changelog, beside the program's package of the same
+# The Python module's package: the Python package (the module stripped, its stubs, py.typed and
+# its metadata) where Debian's python3 of every 3.N looks, where mypy finds its types too, and
+# the package's own copyright and changelog and the module's documents (its page, the notebook
+# and the sweep example, each as in the source tree), beside the program's package of the same
 # version. python3 3.N imports it, and no other: the package depends on python3 within 3.N, as
 # Debian's own packages of compiled modules do.
 if [ -n "$with_python" ]; then
@@ -333,7 +365,11 @@ if [ -n "$with_python" ]; then
   doc_dir=usr/share/doc/$python_package
   dpkg-deb -c "$pydeb" >"$tmp/python-contents" || die "dpkg-deb -c cannot read $pydeb"
   held=$(grep -v '^d' "$tmp/python-contents" | sed 's/.* \.\///' | sort)
-  wanted=$(printf '%s\n' "$python_dir/$module" "$doc_dir/changelog.gz" "$doc_dir/copyright" | sort)
+  documents=("python.md:docs/python.md" "notebooks/schemes.ipynb:docs/notebooks/schemes.ipynb"
+             "examples/sweep.py:docs/examples/sweep.py")
+  wanted=$( (package_files "$python_dir"
+             printf '%s\n' "$doc_dir/changelog.gz" "$doc_dir/copyright" "${documents[@]/#/$doc_dir/}" \
+               | sed 's/:.*//') | sort)
   [ "$held" = "$wanted" ] \
     || fail "the Python module's package holds"$'\n'"$held"$'\n'"and not"$'\n'"$wanted"
   if grep -vqE '^[-dl][rwxsStT-]{9} root/root ' "$tmp/python-contents"; then
@@ -341,15 +377,30 @@ if [ -n "$with_python" ]; then
   fi
   unpacked=$tmp/python-unpacked
   dpkg-deb -x "$pydeb" "$unpacked" || die "dpkg-deb -x cannot unpack $pydeb"
-  if [ -f "$unpacked/$python_dir/$module" ]; then
-    readelf -S --wide "$unpacked/$python_dir/$module" | grep -qE ' \.(symtab|debug_[a-z]+) ' \
-      && fail "the packaged module is not stripped"
+  if [ -f "$unpacked/$python_dir/$package/$module" ]; then
+    readelf -S --wide "$unpacked/$python_dir/$package/$module" \
+      | grep -qE ' \.(symtab|debug_[a-z]+) ' && fail "the packaged module is not stripped"
     if import_module "$unpacked/$python_dir" PYTHONPATH="$unpacked/$python_dir"; then
       pass "the packaged module imports"
     else
       fail "$python does not import the module from the package"
     fi
+    # mypy reads the package's own types (its stubs, by its py.typed) from where it is
+    # installed: a call with a wrong type is its only complaint.
+    printf 'import advection_diffusion as ad\nsteps: int = ad.Simulation().step(3)\nad.Simulation().deposit("1", 2)\n' \
+      >"$tmp/typed.py"
+    out=$(cd "$tmp" && env -u MYPYPATH PYTHONPATH="$unpacked/$python_dir" MYPY_CACHE_DIR="$tmp/mypy-cache" \
+            "${python_env[@]}" "$python" -m mypy --no-error-summary typed.py 2>&1 || true)
+    if [ "$(grep -c ': error: ' <<<"$out")" = 1 ] && grep -q '^typed.py:3: error: .*"deposit"' <<<"$out"; then
+      pass "mypy reads the packaged module's types"
+    else
+      fail "mypy does not read the packaged module's types as the stubs give them:"$'\n'"$out"
+    fi
   fi
+  for document in "${documents[@]}"; do
+    cmp -s "$unpacked/$doc_dir/${document%%:*}" "$source_dir/${document#*:}" \
+      || fail "the Python module's package does not hold ${document#*:} as /$doc_dir/${document%%:*}"
+  done
 
   python_depends=$(dpkg-deb -f "$pydeb" Depends)
   echo "Depends: $python_depends"

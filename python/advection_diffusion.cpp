@@ -16,6 +16,8 @@
 
 #include "batch/simulation.h"
 #include "cli/option_table.h"
+#include "python/module_constants.h"
+#include "python/package_names.h"
 
 namespace py = pybind11;
 
@@ -104,11 +106,13 @@ struct Sample {
   double temperature;
 };
 
-PYBIND11_MODULE(advection_diffusion, m) {
+PYBIND11_MODULE(_core, m) {
+  package_names::Begin(m);
   m.doc() =
       "The advection-diffusion model of the unit square, as the program's window and its batch "
       "runs step it: the same flows, schemes, blobs, slices, sessions and pictures, bit for bit.";
   PYBIND11_NUMPY_DTYPE(Sample, sample, column, row, temperature);
+  module_constants::Add(m);
 
   py::register_exception<SimulationOverflow>(m, "StepOverflowError", PyExc_ArithmeticError)
       .attr("__doc__") =
@@ -315,4 +319,7 @@ a playable file of the frames so far, then raises.)")
                " diffusion=" + ExactRealText(sim.Diffusion()) +
                " steps=" + std::to_string(sim.Steps()) + " time=" + ExactRealText(sim.Time()) + ">";
       });
+
+  // Last, after every name is defined.
+  package_names::End(m);
 }

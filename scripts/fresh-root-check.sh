@@ -159,6 +159,8 @@ echo "fresh-root-check: ./test.sh passed in $((SECONDS - start)) s"
 grep -E '^(Start|End)-Date' /var/log/apt/history.log | sed 's/^/fresh-root-check: packages: /'
 
 echo "fresh-root-check: inside the root: ./run.sh"
+# The module ./test.sh built is removed first: ./run.sh must build it for the README's line.
+rm -f build/release/python/advection_diffusion/_core.*.so
 QT_QPA_PLATFORM=offscreen ./run.sh >/tmp/run.log 2>&1 &
 pid=$!
 seen=""
@@ -181,6 +183,12 @@ fi
 echo "fresh-root-check: ./run.sh started $(readlink /proc/$pid/exe) (pid $pid), still running after 5 s"
 kill $pid
 wait $pid 2>/dev/null
+# Right after ./run.sh, the README's PYTHONPATH line imports the module.
+line=$(grep -m 1 '^export PYTHONPATH=' README.md)
+out=$(sh -e -c "$line"'
+cd /tmp && /usr/bin/python3 -c "import advection_diffusion as ad; print(ad.__version__, ad.Simulation())"' 2>&1) \
+  || { echo "$out"; echo "fresh-root-check: FAILED: after ./run.sh, the README's '$line' does not import the module"; exit 1; }
+echo "fresh-root-check: after ./run.sh, the README's PYTHONPATH line imports the module: $out"
 
 echo "fresh-root-check: inside the root: the Debian packages"
 rm -rf /root/deb && mkdir /root/deb
@@ -262,9 +270,16 @@ apt-get install -y -qq -o Dpkg::Use-Pty=0 ./$python_deb_name >/root/install.log 
 echo "fresh-root-check: installed $python_deb_name: \$(dpkg-query -W -f='\${Version}' python3-advection-diffusion)"
 PYTHON
 cat >>"$python_root/root/python-check.sh" <<'PYTHON'
-out=$(python3 -c 'import advection_diffusion as ad; print(ad.Simulation())' 2>&1) \
+out=$(python3 -c 'import importlib.metadata as m, advection_diffusion as ad
+assert m.version("advection-diffusion") == ad.__version__
+print(ad.__version__, ad.Simulation())' 2>&1) \
   || { echo "$out"; echo "fresh-root-check: FAILED: the installed module does not import"; exit 1; }
 echo "fresh-root-check: python3 imports the installed module: $out"
+# As docs/python.md says: a virtual environment made with the system's packages sees it.
+python3 -m venv --without-pip --system-site-packages /root/venv \
+  && out=$(/root/venv/bin/python -c 'import advection_diffusion as ad; print(ad.Simulation())' 2>&1) \
+  || { echo "$out"; echo "fresh-root-check: FAILED: a venv with --system-site-packages does not import the module"; exit 1; }
+echo "fresh-root-check: a virtual environment with the system's packages imports it: $out"
 exit 0
 PYTHON
 chmod +x "$python_root/root/python-check.sh"

@@ -16,7 +16,7 @@ packages=(
   gnuplot-nox
   python3 python3-numpy python3-pandas
   python3-dev pybind11-dev python3-pytest python3-distributed
-  python3-nbclient python3-nbformat python3-ipykernel python3-matplotlib python3-pil
+  python3-nbclient python3-nbformat python3-ipykernel python3-matplotlib python3-pil python3-mypy
   ffmpeg
 )
 

@@ -144,6 +144,20 @@ section_python_module_blocks() {
   [ -x "$python" ] || fail "$python is missing; scripts/setup.sh installs it"
   readme_setup
   shell_blocks "setting up the Python module's blocks: "
+  # The README's PYTHONPATH line, run in the project's folder, names the folder of the build
+  # ./run.sh makes; where the suite runs on that build, the blocks run with that line's value.
+  local line path
+  line=$(blocks pythonpath | grep -v '^#--end--$')
+  [ -n "$line" ] || fail "no PYTHONPATH line is marked in the README"
+  path=$(cd "$(dirname "$readme")" && sh -e -c "$line"$'\nprintf %s "$PYTHONPATH"')
+  if [ "$(realpath -m "$path")" = "$(realpath -m "$module_dir")" ]; then
+    module_dir=$path
+    echo "ok: the README's PYTHONPATH line names the build's module: $path"
+  elif [ "$(realpath -m "$module_dir")" = "$(realpath -m "$(dirname "$readme")/build/release/python")" ]; then
+    fail "the README's PYTHONPATH line names $path, not ./run.sh's build's $module_dir"
+  else
+    echo "the README's PYTHONPATH line names $path, not this build's $module_dir"
+  fi
   PYTHONPATH=$module_dir python_blocks python-module run1/ "$module_exact" "Python module"
   mcount=$pcount
   [ "$mcount" -ge 1 ] || fail "no Python module block is marked in the README"

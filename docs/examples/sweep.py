@@ -1,10 +1,12 @@
 #!/usr/bin/python3
 """A parameter sweep of the advection_diffusion module: for every (diffusion, scheme, flow) of a
 grid, a large warm blob is stepped and measured, by one function run three ways: a plain loop,
-a pool of processes on this machine, or the workers of a dask.distributed scheduler.
+a pool of processes on this machine, or the workers of a dask.distributed cluster: one it starts
+here, or a running one reached by its scheduler's address.
 
     python3 docs/examples/sweep.py                          # a pool of processes here
     python3 docs/examples/sweep.py --serial                 # one process, one point after another
+    python3 docs/examples/sweep.py --local 4                # a dask cluster of 4 workers, here
     python3 docs/examples/sweep.py --scheduler tcp://host:8786   # a running dask scheduler
 
 Each worker needs the module (the Debian package, or PYTHONPATH naming the build's python
@@ -66,17 +68,35 @@ def run_dask(grid, scheduler):
         return client.gather(client.map(measure, grid, pure=False))
 
 
+def run_local_cluster(grid, workers):
+    """On a dask.distributed LocalCluster of its own, ended with the sweep: `workers` processes
+    of one thread each, which import the module as this process does (the package, or the same
+    PYTHONPATH)."""
+    from dask.distributed import LocalCluster
+
+    with LocalCluster(n_workers=workers, processes=True, threads_per_worker=1,
+                      dashboard_address=None) as cluster:
+        print(f"sweep: on {cluster!r}", file=sys.stderr)
+        return run_dask(grid, cluster)
+
+
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     way = parser.add_mutually_exclusive_group()
     way.add_argument("--scheduler", help="a dask.distributed scheduler's address, e.g. "
                                          "tcp://host:8786")
+    way.add_argument("--local", type=int, metavar="N",
+                     help="a dask.distributed cluster of N worker processes, started here")
     way.add_argument("--serial", action="store_true", help="one point after another, here")
     parser.add_argument("--workers", type=int, help="the pool's processes (default: one a core)")
     args = parser.parse_args(argv)
+    if args.local is not None and args.local < 1:
+        parser.error("--local needs at least 1 worker")
     grid = points()
     if args.scheduler:
         results = run_dask(grid, args.scheduler)
+    elif args.local is not None:
+        results = run_local_cluster(grid, args.local)
     elif args.serial:
         results = run_serial(grid)
     else:
