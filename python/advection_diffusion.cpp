@@ -145,8 +145,12 @@ words and ranges:
     Simulation(flow="swirl", scheme="lax-wendroff", diffusion=0.0004,
                blob_size="large", blob_temperature=0.8)
 
-A bad value raises ValueError with the command line's message. A step that would overflow
-raises StepOverflowError (an ArithmeticError), a file that cannot be written WriteError (an
+A bad value raises ValueError with the command line's message, naming the call's
+parameters (diffusion=0.00015: not a step of the diffusion bar; ...), a value of a wrong
+type TypeError (diffusion must be a number (int or float), not bool). Numbers are ints,
+floats or numpy scalars (np.float32(0.0004) is 0.0004), whole numbers ints or numpy
+integers of any size, paths str, bytes or os.PathLike. A step that would overflow raises
+StepOverflowError (an ArithmeticError), a file that cannot be written WriteError (an
 OSError).
 
 `field` is a read-only view of the state, with no copy; step() releases the GIL, so other
@@ -227,9 +231,11 @@ action at its own --at step as step() goes. A fault names the file and its line.
           py::arg("field"),
           ("Replace the field from a path, checked as --field checks it (--field: " +
            HelpOf("--field") +
-           "), or from an array of that shape, [row, column], of finite numbers. ValueError for "
-           "another shape, a value that is not finite, or a file --field would refuse (its "
-           "message names it).")
+           "), or from an array of that shape of finite real numbers (floats or ints of any "
+           "width, or nested lists), read [row, column] as it is indexed, whatever its order or "
+           "strides. ValueError for another shape, a value that is not finite, or a file "
+           "--field would refuse (its message names it); TypeError for a complex, bool, "
+           "string, object or masked array.")
               .c_str())
       .def(
           "step",
@@ -242,7 +248,7 @@ action at its own --at step as step() goes. A fault names the file and its line.
 actions due then; returns the steps taken. The GIL is released meanwhile, and an
 interrupt (KeyboardInterrupt) stops the steps within about 0.1 s, the state whole at
 the last step taken. A step that would overflow raises StepOverflowError, the state
-as it was before it; fewer than 0 steps raise ValueError.)")
+as it was before it; `steps` outside 0 to 2147483647 raises ValueError.)")
       .def(
           "play",
           [](Simulation& sim) {

@@ -7,40 +7,12 @@ the program's own (an array for load_field, a program option given to from_optio
 message written here."""
 
 import math
-import re
 
 import numpy as np
 import pytest
 
 import advection_diffusion as ad
-from conftest import PREFIX, run_program, state_of, usage_message
-
-TAIL = "; see --help"
-# The value forms the program's rules show, as the module's show them.
-FORMS = {"use X,Y,": "use x and y,", "use X0,Y0,X1,Y1,": "use x0, y0, x1 and y1,"}
-
-
-def program_message(args):
-    """The message the program refuses `args` with, exactly as given, without its name."""
-    status, err = run_program(args)
-    assert status == 2, f"the program accepted {args}: status {status}, {err!r}"
-    lines = err.splitlines()
-    assert len(lines) == 1 and lines[0].startswith(PREFIX), err
-    return lines[0][len(PREFIX):]
-
-
-def worded(named, message):
-    """The program's `message` about one option and its value, worded as the module words it:
-    the call's parameters `named` in front, the forms in the call's words, no tail (a field
-    file's faults have none)."""
-    message = message.removesuffix(TAIL)
-    found = re.fullmatch(r'--[a-z-]+(?: "[^"]*")?: (.*)', message)
-    assert found, message
-    what = found.group(1)
-    for form, call_form in FORMS.items():
-        what = what.replace(form, call_form)
-    return f"{named}: {what}"
-
+from conftest import state_of, usage_message, worded
 
 def four_slices(sim):
     for k in range(4):
