@@ -33,8 +33,7 @@ class CallWording final : public Wording {
   CallWording& Gives(std::string_view option, std::vector<CallValue> values);
 
   // x=151, y=0; the values the call gave, whatever `value` the option was read with.
-  std::string Named(std::string_view option,
-                    std::optional<std::string_view> value) const override;
+  std::string Named(std::string_view option, std::optional<std::string_view> value) const override;
   // 'out.mkv'
   std::string Value(std::string_view option, std::string_view value) const override;
   // x and y

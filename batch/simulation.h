@@ -91,8 +91,7 @@ class Simulation {
   void SetBlobSize(const CallValue& name);
   void SetBlobTemperature(const CallValue& temperature);
   void Deposit(const CallValue& x, const CallValue& y);
-  int OpenSlice(const CallValue& x0, const CallValue& y0, const CallValue& x1,
-                const CallValue& y1);
+  int OpenSlice(const CallValue& x0, const CallValue& y0, const CallValue& x1, const CallValue& y1);
   void CloseSlice(const CallValue& slot);
   void LoadField(const CallValue& path);
   // The field from `rows` x `columns` row-major values, checked as a field file's values are:

@@ -7,13 +7,13 @@
 
 // What a parameter takes.
 enum class Wanted {
-  Number,  // diffusion, blob_temperature
-  Whole,   // cells, slots, steps, counts and scales
-  Text,    // flow, scheme, blob_size
-  Path,    // a file's path
-  Flag,    // force
-  Field,   // load_field's path or array
-  Options, // the command line's options
+  Number,   // diffusion, blob_temperature
+  Whole,    // cells, slots, steps, counts and scales
+  Text,     // flow, scheme, blob_size
+  Path,     // a file's path
+  Flag,     // force
+  Field,    // load_field's path or array
+  Options,  // the command line's options
 };
 
 // The message for `parameter` given a value of the type named `given` ("bool", "float").

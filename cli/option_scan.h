@@ -15,11 +15,11 @@ namespace parser {
 // The state of the scan: what was read so far.
 struct Scan {
   ParsedArgs parsed;
-  bool batch = false;                   // --batch is on the line
-  bool windowless = false;              // the run has no window, as with --batch
+  bool batch = false;                              // --batch is on the line
+  bool windowless = false;                         // the run has no window, as with --batch
   const Wording* wording = &CommandLineWording();  // how the messages name what was given
-  SlotSet open;                         // the slots the slices so far hold
-  int lastAt = 0;                       // the step of the last --at
+  SlotSet open;                                    // the slots the slices so far hold
+  int lastAt = 0;                                  // the step of the last --at
   std::string folder;                   // a session file's folder, while its lines are read
   std::string place;                    // "FILE: line N: ", while that line is read
   bool inFile = false;                  // reading a session file's lines

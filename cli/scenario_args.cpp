@@ -122,7 +122,8 @@ std::variant<ParsedArgs, UsageError> ParseScenarioArgs(const std::vector<std::st
                      std::to_string(steps) + " steps");
   }
   if (scan.parsed.batch.force && !scan.batch && !scan.record_given)
-    return Fault(*scan.wording, "--force", std::nullopt, "nothing to replace; give it with --batch or --record");
+    return Fault(*scan.wording, "--force", std::nullopt,
+                 "nothing to replace; give it with --batch or --record");
   if (scan.fps_given && !scan.animation_given && scan.parsed.other.empty())
     return Fault(*scan.wording, "--fps", std::to_string(scan.parsed.batch.fps),
                  "for an animation only; give --animation FILE too");

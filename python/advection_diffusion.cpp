@@ -21,14 +21,14 @@
 
 namespace py = pybind11;
 using arguments::Flag;
-using arguments::Number;
-using arguments::Path;
-using arguments::Text;
-using arguments::Whole;
 using arguments::FlagOf;
+using arguments::Number;
 using arguments::NumberOf;
+using arguments::Path;
 using arguments::PathOf;
+using arguments::Text;
 using arguments::TextOf;
+using arguments::Whole;
 using arguments::WholeOf;
 
 namespace {
@@ -160,8 +160,7 @@ state (field, settings, slices, time, steps, the session still to play): the cop
 bit for bit as the original, in another process too. The same options step to the same bits
 as a batch run of the program.)")
       .def(py::init([](const std::optional<Text>& flow, const std::optional<Text>& scheme,
-                       const std::optional<Number>& diffusion,
-                       const std::optional<Text>& blobSize,
+                       const std::optional<Number>& diffusion, const std::optional<Text>& blobSize,
                        const std::optional<Number>& blobTemperature) {
              auto sim = std::make_unique<Simulation>();
              if (flow) sim->SetFlow(TextOf(*flow, "flow"));
@@ -188,7 +187,7 @@ the actions before the first --at are played at once, the rest as step() reaches
           "from_session",
           [](const Path& path) { return Simulation::FromSession(PathOf(path, "path")); },
           py::arg("path"),
-                  R"(A simulation that plays the session file at `path`, as --play does: each
+          R"(A simulation that plays the session file at `path`, as --play does: each
 action at its own --at step as step() goes. A fault names the file and its line.)")
       .def(
           "deposit",
@@ -196,9 +195,9 @@ action at its own --at step as step() goes. A fault names the file and its line.
             sim.Deposit(WholeOf(x, "x"), WholeOf(y, "y"));
           },
           py::arg("x"), py::arg("y"),
-           (HelpOf("--deposit") + " A square of blob_temperature, its side set by blob_size. "
-                                  "ValueError outside the grid.")
-               .c_str())
+          (HelpOf("--deposit") + " A square of blob_temperature, its side set by blob_size. "
+                                 "ValueError outside the grid.")
+              .c_str())
       .def(
           "slice",
           [](Simulation& sim, const Whole& x0, const Whole& y0, const Whole& x1, const Whole& y1) {
@@ -206,14 +205,14 @@ action at its own --at step as step() goes. A fault names the file and its line.
                                  WholeOf(y1, "y1"));
           },
           py::arg("x0"), py::arg("y0"), py::arg("x1"), py::arg("y1"),
-           (HelpOf("--slice") + " Returns the slot. ValueError for one slice too many or an end "
-                                "outside the grid.")
-               .c_str())
+          (HelpOf("--slice") + " Returns the slot. ValueError for one slice too many or an end "
+                               "outside the grid.")
+              .c_str())
       .def(
           "close_slice",
           [](Simulation& sim, const Whole& slot) { sim.CloseSlice(WholeOf(slot, "slot")); },
           py::arg("slot"),
-           (HelpOf("--close-slice") + " ValueError for a slot with no slice open.").c_str())
+          (HelpOf("--close-slice") + " ValueError for a slot with no slice open.").c_str())
       .def(
           "load_field",
           [](Simulation& sim, const py::object& field) {

@@ -67,8 +67,8 @@ inline CallValue NumberOf(const Number& number, const char* name) {
   if (IsInstance(v, "numpy", "integer") || IsInstance(v, "numpy", "floating"))
     return {name, py::str(v)};
   if (PyFloat_Check(v.ptr())) return {name, py::repr(py::float_(PyFloat_AsDouble(v.ptr())))};
-  if (PyLong_Check(v.ptr())) return {name, py::str(py::reinterpret_steal<py::object>(
-                                               PyNumber_Long(v.ptr())))};
+  if (PyLong_Check(v.ptr()))
+    return {name, py::str(py::reinterpret_steal<py::object>(PyNumber_Long(v.ptr())))};
   RefuseType(v, name, Wanted::Number);
 }
 
@@ -151,17 +151,17 @@ inline std::variant<CallValue, FieldValues> FieldOf(const py::object& field, con
 namespace pybind11::detail {
 
 // Each kind takes any object; the call converts it and names its parameter in a refusal.
-#define ADS_ARGUMENT_CASTER(Kind, shown)                                       \
-  template <>                                                                  \
-  struct type_caster<arguments::Kind> {                                        \
-    PYBIND11_TYPE_CASTER(arguments::Kind, const_name(shown));                  \
-    bool load(handle src, bool) {                                              \
-      value.value = reinterpret_borrow<object>(src);                           \
-      return true;                                                             \
-    }                                                                          \
+#define ADS_ARGUMENT_CASTER(Kind, shown)                                           \
+  template <>                                                                      \
+  struct type_caster<arguments::Kind> {                                            \
+    PYBIND11_TYPE_CASTER(arguments::Kind, const_name(shown));                      \
+    bool load(handle src, bool) {                                                  \
+      value.value = reinterpret_borrow<object>(src);                               \
+      return true;                                                                 \
+    }                                                                              \
     static handle cast(const arguments::Kind& kind, return_value_policy, handle) { \
-      return kind.value.inc_ref();                                             \
-    }                                                                          \
+      return kind.value.inc_ref();                                                 \
+    }                                                                              \
   };
 
 ADS_ARGUMENT_CASTER(Number, "float")

@@ -9,8 +9,7 @@ namespace {
 
 class CommandLine final : public Wording {
  public:
-  std::string Named(std::string_view option,
-                    std::optional<std::string_view> value) const override {
+  std::string Named(std::string_view option, std::optional<std::string_view> value) const override {
     // An unknown option's name is as it was given: with a control byte in it, it is quoted, its
     // bytes spelled out, so that the message stays one line.
     const bool plain = std::none_of(option.begin(), option.end(), [](char ch) {
