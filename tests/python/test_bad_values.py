@@ -12,7 +12,7 @@ import numpy as np
 import pytest
 
 import advection_diffusion as ad
-from conftest import state_of, usage_message, worded
+from conftest import program_message, state_of, usage_message, worded
 
 def four_slices(sim):
     for k in range(4):
@@ -277,3 +277,21 @@ def test_refused_call_leaves_the_state_alone(name, files):
     sim.step(4)
     reference.step(4)
     assert state_of(sim) == state_of(reference)
+
+
+# animate's refusals name its parameters too, the file as repr() writes it.
+def test_animate_refusals_name_the_parameters(tmp_path):
+    movie = tmp_path / "it's.mkv"
+    movie.write_bytes(b"kept")
+    with pytest.raises(ad.WriteError) as raised:
+        ad.Simulation().animate(movie, 2, 1)
+    assert str(raised.value) == (f"{str(movie)!r} exists and would be replaced; pass force=True "
+                                 "to replace it, or choose another path")
+    assert movie.read_bytes() == b"kept"
+
+    other = tmp_path / "a.avi"
+    want = worded(f"path={str(other)!r}", program_message(
+        ["--batch", "--steps", "2", "--every", "1", "--animation", str(other)]))
+    with pytest.raises(ValueError) as raised:
+        ad.Simulation().animate(other, 2, 1)
+    assert str(raised.value) == want
