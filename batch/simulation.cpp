@@ -12,7 +12,6 @@
 #include "cli/scenario_args.h"
 #include "scenario/field_csv.h"
 #include "scenario/overflow_advice.h"
-#include "scenario/quoted_value.h"
 #include "scenario/scenario_values.h"
 #include "sim/startup.h"
 
@@ -134,35 +133,39 @@ int Simulation::Apply(const std::vector<std::string>& options, const Wording& wo
   return player.LastSlot();
 }
 
+int Simulation::ApplyGiven(const char* option, const std::vector<CallValue>& values) {
+  std::string text;
+  for (const CallValue& v : values) text += (text.empty() ? "" : ",") + v.text;
+  return Apply(JoinedIfDashed(option, text), CallWording(option, values));
+}
+
 void Simulation::SetFlow(const CallValue& name) {
-  Apply(JoinedIfDashed("--flow", name.text), CallWording("--flow", {name}));
+  ApplyGiven("--flow", {name});
 }
 void Simulation::SetScheme(const CallValue& name) {
-  Apply(JoinedIfDashed("--scheme", name.text), CallWording("--scheme", {name}));
+  ApplyGiven("--scheme", {name});
 }
 void Simulation::SetDiffusion(const CallValue& diffusion) {
-  Apply(JoinedIfDashed("--diffusion", diffusion.text), CallWording("--diffusion", {diffusion}));
+  ApplyGiven("--diffusion", {diffusion});
 }
 void Simulation::SetBlobSize(const CallValue& name) {
-  Apply(JoinedIfDashed("--blob-size", name.text), CallWording("--blob-size", {name}));
+  ApplyGiven("--blob-size", {name});
 }
 void Simulation::SetBlobTemperature(const CallValue& temperature) {
-  Apply(JoinedIfDashed("--blob-temperature", temperature.text),
-        CallWording("--blob-temperature", {temperature}));
+  ApplyGiven("--blob-temperature", {temperature});
 }
 void Simulation::Deposit(const CallValue& x, const CallValue& y) {
-  Apply(JoinedIfDashed("--deposit", x.text + "," + y.text), CallWording("--deposit", {x, y}));
+  ApplyGiven("--deposit", {x, y});
 }
 int Simulation::OpenSlice(const CallValue& x0, const CallValue& y0, const CallValue& x1,
                           const CallValue& y1) {
-  return Apply(JoinedIfDashed("--slice", x0.text + "," + y0.text + "," + x1.text + "," + y1.text),
-               CallWording("--slice", {x0, y0, x1, y1}));
+  return ApplyGiven("--slice", {x0, y0, x1, y1});
 }
 void Simulation::CloseSlice(const CallValue& slot) {
-  Apply(JoinedIfDashed("--close-slice", slot.text), CallWording("--close-slice", {slot}));
+  ApplyGiven("--close-slice", {slot});
 }
 void Simulation::LoadField(const CallValue& path) {
-  Apply(JoinedIfDashed("--field", path.text), CallWording("--field", {path}));
+  ApplyGiven("--field", {path});
 }
 
 void Simulation::LoadFieldValues(const double* values, std::size_t rows, std::size_t columns) {

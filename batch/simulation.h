@@ -172,6 +172,9 @@ class Simulation {
   // and plays the actions at once, a fault named by `wording`. Returns the slot of the last
   // slice opened, or -1.
   int Apply(const std::vector<std::string>& options, const Wording& wording);
+  // Apply of `option` whose value is the call's `values` joined by ',' ("--deposit" "40,75"),
+  // a fault naming them.
+  int ApplyGiven(const char* option, const std::vector<CallValue>& values);
   // Step's loop, with `afterStep(done)` called after each step and its session's actions.
   int Advance(int steps, const KeepGoing& keepGoing, const std::function<void(int)>& afterStep);
 

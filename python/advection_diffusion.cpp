@@ -265,7 +265,6 @@ as it was before it; `steps` outside 0 to 2147483647 raises ValueError.)")
             request.fps = WholeOf(fps, "fps");
             request.scale = WholeOf(scale, "scale");
             request.force = FlagOf(force, "force");
-            request.forceName = "force";
             WithoutGil([&](const KeepGoing& keepGoing) { return sim.Animate(request, keepGoing); });
             return path.value;
           },

@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "scenario/field_csv.h"
-#include "scenario/quoted_value.h"
 #include "sim/startup.h"
 #include "slices/slot_set.h"
 
