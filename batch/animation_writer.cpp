@@ -162,15 +162,15 @@ void AnimationWriter::Abandon() {
   ::unlink(temporary_.constData());
 }
 
-QString AnimationReplaced(const BatchOptions& options) {
+QString AnimationReplaced(const BatchOptions& options, const Wording& wording) {
   if (options.animation.empty()) return {};
   std::error_code error;
   const auto status = std::filesystem::symlink_status(options.animation, error);
   if (error || status.type() == std::filesystem::file_type::not_found) return {};
-  return QStringLiteral(
-             "\"%1\" exists and would be replaced; give --force to replace it, or "
-             "choose another --animation file")
-      .arg(QString::fromStdString(options.animation));
+  return QString::fromStdString(wording.Value("--animation", options.animation) +
+                                " exists and would be replaced; " + wording.Give("--force") +
+                                " to replace it, or choose another " +
+                                wording.Refer("--animation", "file"));
 }
 
 QString StartAnimation(const BatchOptions& options, QSize picture,

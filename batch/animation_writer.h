@@ -17,6 +17,7 @@
 #include "batch/ffmpeg_process.h"
 #include "cli/animation_format.h"
 #include "cli/scenario_args.h"
+#include "scenario/wording.h"
 
 struct AnimationSettings {
   QString target;  // the file to write, as --animation gave it
@@ -89,8 +90,9 @@ class AnimationWriter {
 };
 
 // For a run of `options` without --force: the refusal when its animation's file exists, or an
-// empty string.
-QString AnimationReplaced(const BatchOptions& options);
+// empty string; `wording` names the file and the options.
+QString AnimationReplaced(const BatchOptions& options,
+                          const Wording& wording = CommandLineWording());
 
 // For a run of `options` with --animation, of pictures of `picture` size: starts the animation
 // in `writer`, in the folder it names, which is there (see TargetFault). An empty result means

@@ -2,17 +2,16 @@
 // steps with the session's actions after each, the samples and the picture.
 #include "batch/simulation.h"
 
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <type_traits>
 
+#include "batch/call_numbers.h"
 #include "batch/field_picture.h"
 #include "batch/picture_scale.h"
 #include "cli/scenario_args.h"
 #include "scenario/field_csv.h"
 #include "scenario/overflow_advice.h"
-#include "scenario/quoted_value.h"
 #include "scenario/scenario_values.h"
 #include "sim/startup.h"
 
@@ -23,22 +22,6 @@ SlotSet OpenSlots(const ScenarioRun& run) {
   SlotSet open;
   for (const SliceRecord& slice : run.slices) open.Mark(slice.SliceNo);
   return open;
-}
-
-// A number as a Python program writes it (its repr): the shortest text that reads back as the
-// same double, in positional form from 1e-4 up to 1e16 (with a point: 1.0) and in exponent form
-// outside, so that a refused value is quoted as the caller wrote it: -0.0001, not -1e-04.
-std::string CallerNumberText(double value) {
-  const double size = std::fabs(value);
-  const bool positional = size == 0.0 || (size >= 1e-4 && size < 1e16);
-  char text[64];
-  const auto written =
-      positional ? std::to_chars(text, text + sizeof text, value, std::chars_format::fixed)
-                 : std::to_chars(text, text + sizeof text, value, std::chars_format::scientific);
-  std::string out(text, written.ptr);
-  // A whole number is still a float: 1.0, not 1.
-  if (positional && out.find('.') == std::string::npos) out += ".0";
-  return out;
 }
 
 }  // namespace
@@ -73,10 +56,15 @@ class Simulation::Player {
 
 namespace {
 
-// The arguments as the command line reads them, for a run whose slices hold `open`, or the
-// parser's message.
-ParsedArgs Parsed(const std::vector<std::string>& options, const SlotSet& open) {
-  auto result = ParseScenarioArgs(options, open);
+// The arguments as the command line reads them for a run without a window whose slices hold
+// `open`, or the parser's message, named by `wording`.
+ParsedArgs Parsed(const std::vector<std::string>& options, const SlotSet& open,
+                  const Wording& wording) {
+  ParseContext context;
+  context.open = open;
+  context.windowless = true;
+  context.wording = &wording;
+  auto result = ParseScenarioArgs(options, context);
   if (auto* fault = std::get_if<UsageError>(&result)) throw SimulationValueError(fault->message);
   auto& parsed = std::get<ParsedArgs>(result);
   if (!parsed.other.empty()) {
@@ -86,15 +74,16 @@ ParsedArgs Parsed(const std::vector<std::string>& options, const SlotSet& open) 
   return std::move(parsed);
 }
 
-// A simulation takes the options of a scenario and of a session; the window's own and a batch
-// run's are the program's, and a simulation is stepped by its calls instead.
+// A simulation takes the options of a scenario and of a session; a batch run's are the
+// program's, and a simulation is stepped by its calls instead. (A window's own options are
+// refused by the parser, as a batch run refuses them.)
 void RefuseProgramOptions(const std::vector<std::string>& options) {
   for (const std::string& arg : options) {
     if (arg == "--") return;
     const std::string_view name = std::string_view(arg).substr(0, arg.find('='));
     for (const OptionInfo& info : ProgramOptions()) {
       if (info.name != name) continue;
-      if (info.mode == OptionMode::Any && info.group != OptionGroup::Batch) break;
+      if (info.group != OptionGroup::Batch) break;
       throw SimulationValueError(
           std::string(name) +
           ": an option of the program's command line, not of a simulation, which takes the "
@@ -107,11 +96,11 @@ void RefuseProgramOptions(const std::vector<std::string>& options) {
 
 Simulation::Simulation() : Simulation(std::vector<std::string>()) {}
 
-Simulation::Simulation(const std::vector<std::string>& options) {
+Simulation::Simulation(const std::vector<std::string>& options, const Wording& wording) {
   RefuseProgramOptions(options);
-  ParsedArgs parsed = Parsed(options, SlotSet());
+  ParsedArgs parsed = Parsed(options, SlotSet(), wording);
   ScenarioFields fields;
-  if (auto fault = LoadScenarioFields(parsed.scenario, parsed.fieldPlaces, fields))
+  if (auto fault = LoadScenarioFields(parsed.scenario, parsed.fieldPlaces, fields, wording))
     throw SimulationValueError(*fault);
   // The window's start-up, then the actions due at step 0 through this player.
   PlayScenario(Scenario(), ScenarioFields(), run_);
@@ -122,8 +111,9 @@ Simulation::Simulation(const std::vector<std::string>& options) {
 
 Simulation::~Simulation() = default;
 
-std::unique_ptr<Simulation> Simulation::FromSession(const std::string& path) {
-  return std::make_unique<Simulation>(JoinedIfDashed("--play", path));
+std::unique_ptr<Simulation> Simulation::FromSession(const CallValue& path) {
+  return std::make_unique<Simulation>(JoinedIfDashed("--play", path.text),
+                                      CallWording("--play", {path}));
 }
 
 std::vector<SliceRecord> Simulation::Slices() const {
@@ -131,11 +121,11 @@ std::vector<SliceRecord> Simulation::Slices() const {
   return run_.slices;
 }
 
-int Simulation::Apply(const std::vector<std::string>& options) {
+int Simulation::Apply(const std::vector<std::string>& options, const Wording& wording) {
   const Busy busy(*this);
-  ParsedArgs parsed = Parsed(options, OpenSlots(run_));
+  ParsedArgs parsed = Parsed(options, OpenSlots(run_), wording);
   ScenarioFields fields;
-  if (auto fault = LoadScenarioFields(parsed.scenario, parsed.fieldPlaces, fields))
+  if (auto fault = LoadScenarioFields(parsed.scenario, parsed.fieldPlaces, fields, wording))
     throw SimulationValueError(*fault);
   ScenarioCursor now(std::move(parsed.scenario), std::move(fields));
   Player player(*this);
@@ -143,33 +133,39 @@ int Simulation::Apply(const std::vector<std::string>& options) {
   return player.LastSlot();
 }
 
-void Simulation::SetFlow(std::string_view name) {
-  Apply({"--flow", std::string(name)});
+int Simulation::ApplyGiven(const char* option, const std::vector<CallValue>& values) {
+  std::string text;
+  for (const CallValue& v : values) text += (text.empty() ? "" : ",") + v.text;
+  return Apply(JoinedIfDashed(option, text), CallWording(option, values));
 }
-void Simulation::SetScheme(std::string_view name) {
-  Apply({"--scheme", std::string(name)});
+
+void Simulation::SetFlow(const CallValue& name) {
+  ApplyGiven("--flow", {name});
 }
-void Simulation::SetDiffusion(double diffusion) {
-  Apply({"--diffusion", CallerNumberText(diffusion)});
+void Simulation::SetScheme(const CallValue& name) {
+  ApplyGiven("--scheme", {name});
 }
-void Simulation::SetBlobSize(std::string_view name) {
-  Apply({"--blob-size", std::string(name)});
+void Simulation::SetDiffusion(const CallValue& diffusion) {
+  ApplyGiven("--diffusion", {diffusion});
 }
-void Simulation::SetBlobTemperature(double temperature) {
-  Apply({"--blob-temperature", CallerNumberText(temperature)});
+void Simulation::SetBlobSize(const CallValue& name) {
+  ApplyGiven("--blob-size", {name});
 }
-void Simulation::Deposit(int x, int y) {
-  Apply({"--deposit", std::to_string(x) + "," + std::to_string(y)});
+void Simulation::SetBlobTemperature(const CallValue& temperature) {
+  ApplyGiven("--blob-temperature", {temperature});
 }
-int Simulation::OpenSlice(int x0, int y0, int x1, int y1) {
-  return Apply({"--slice", std::to_string(x0) + "," + std::to_string(y0) + "," +
-                               std::to_string(x1) + "," + std::to_string(y1)});
+void Simulation::Deposit(const CallValue& x, const CallValue& y) {
+  ApplyGiven("--deposit", {x, y});
 }
-void Simulation::CloseSlice(int slot) {
-  Apply({"--close-slice", std::to_string(slot)});
+int Simulation::OpenSlice(const CallValue& x0, const CallValue& y0, const CallValue& x1,
+                          const CallValue& y1) {
+  return ApplyGiven("--slice", {x0, y0, x1, y1});
 }
-void Simulation::LoadField(const std::string& path) {
-  Apply(JoinedIfDashed("--field", path));
+void Simulation::CloseSlice(const CallValue& slot) {
+  ApplyGiven("--close-slice", {slot});
+}
+void Simulation::LoadField(const CallValue& path) {
+  ApplyGiven("--field", {path});
 }
 
 void Simulation::LoadFieldValues(const double* values, std::size_t rows, std::size_t columns) {
@@ -252,14 +248,19 @@ std::string_view Simulation::BlobSize() const {
 }
 
 std::vector<SliceSample> Simulation::Samples(int slot) const {
+  return Samples(CallValue{"slot", std::to_string(slot)});
+}
+
+std::vector<SliceSample> Simulation::Samples(const CallValue& slot) const {
+  const int k = CallSlot(slot);
   const Busy busy(*this);
   for (const SliceRecord& slice : run_.slices)
-    if (slice.SliceNo == slot) return SampleSlice(slice, *run_.state);
+    if (slice.SliceNo == k) return SampleSlice(slice, *run_.state);
   std::string open;
   for (const SliceRecord& slice : run_.slices)
     open += (open.empty() ? "" : ", ") + std::to_string(slice.SliceNo);
   throw SimulationValueError(
-      "slot " + std::to_string(slot) + ": no slice is open there; " +
+      NamedValue(slot) + ": no slice is open there; " +
       (open.empty() ? std::string("none is open") : "the open slots are " + open));
 }
 
@@ -267,9 +268,7 @@ namespace {
 
 // The scale --scale gives, or its message.
 int PictureScale(int scale) {
-  const ParsedArgs parsed =
-      Parsed({"--batch", "--steps", "1", "--scale", std::to_string(scale)}, SlotSet());
-  return parsed.batch.scale;
+  return CallScale(CallValue{"scale", std::to_string(scale)});
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "batch/call_wording.h"
 #include "scenario/scenario_player.h"
 #include "slices/slice_text.h"
 
@@ -48,14 +49,17 @@ class SimulationWriteError : public std::runtime_error {
 // Called now and then while steps are taken; false stops them after the step in progress.
 using KeepGoing = std::function<bool()>;
 
-// The animation of `Animate`: its file and the --animation options it takes.
+// The animation of `Animate`: its file and the --animation options it takes, each as the call
+// gave it, by the parameter names of Python's animate().
 struct AnimationRequest {
-  std::string path;
-  int steps = 0;  // the steps to take
-  int every = 0;  // the steps from one frame to the next; the first frame is the present state
-  int fps = 0;    // 0: the default
-  int scale = 0;  // 0: the default
-  bool force = false;
+  CallValue path{"path", "", true};  // the file, as --animation takes it
+  CallValue steps{"steps", "0"};     // the steps to take, as --steps
+  // The steps from one frame to the next, as --every; the first frame is the present state.
+  CallValue every{"every", "0"};
+  CallValue fps{"fps", "0"};      // as --fps; "0": the default
+  CallValue scale{"scale", "0"};  // as --scale; "0": the default
+  bool force = false;             // as --force
+  std::string forceName = "force";
 };
 
 class Simulation {
@@ -65,27 +69,31 @@ class Simulation {
   // The start-up state, then the scenario and session options `options` as the command line
   // reads them (--flow swirl, --deposit 40,75, --at 100, --play FILE, ...): those before the
   // first --at are played at once, the rest as the steps reach them. Throws
-  // SimulationValueError with the command line's message for a bad value, and for an option of
-  // a window or of a batch run only.
-  explicit Simulation(const std::vector<std::string>& options);
-  // The session file at `path` to play, as --play FILE gives it.
-  static std::unique_ptr<Simulation> FromSession(const std::string& path);
+  // SimulationValueError with the command line's message for a bad value, named by `wording`;
+  // for a window's option, the message a batch run gives; for a batch run's, its own.
+  explicit Simulation(const std::vector<std::string>& options,
+                      const Wording& wording = CommandLineWording());
+  // The session file at `path` to play, as --play FILE gives it. A fault of the file itself
+  // names `path`; one of its lines is named as --play names it.
+  static std::unique_ptr<Simulation> FromSession(const CallValue& path);
   ~Simulation();
   Simulation(const Simulation&) = delete;
   Simulation& operator=(const Simulation&) = delete;
 
   // Each is the option of the same name played now, its value read as the command line reads
-  // it: --flow NAME, --scheme NAME, --diffusion D, --blob-size NAME, --blob-temperature T,
-  // --deposit X,Y, --slice X0,Y0,X1,Y1 (returning its slot), --close-slice K, --field FILE.
-  void SetFlow(std::string_view name);
-  void SetScheme(std::string_view name);
-  void SetDiffusion(double diffusion);
-  void SetBlobSize(std::string_view name);
-  void SetBlobTemperature(double temperature);
-  void Deposit(int x, int y);
-  int OpenSlice(int x0, int y0, int x1, int y1);
-  void CloseSlice(int slot);
-  void LoadField(const std::string& path);
+  // it from the call's text: --flow NAME, --scheme NAME, --diffusion D, --blob-size NAME,
+  // --blob-temperature T, --deposit X,Y, --slice X0,Y0,X1,Y1 (returning its slot),
+  // --close-slice K, --field FILE. A refused value's message names the call's parameters
+  // (CallWording).
+  void SetFlow(const CallValue& name);
+  void SetScheme(const CallValue& name);
+  void SetDiffusion(const CallValue& diffusion);
+  void SetBlobSize(const CallValue& name);
+  void SetBlobTemperature(const CallValue& temperature);
+  void Deposit(const CallValue& x, const CallValue& y);
+  int OpenSlice(const CallValue& x0, const CallValue& y0, const CallValue& x1, const CallValue& y1);
+  void CloseSlice(const CallValue& slot);
+  void LoadField(const CallValue& path);
   // The field from `rows` x `columns` row-major values, checked as a field file's values are:
   // the grid's shape, and every value finite.
   void LoadFieldValues(const double* values, std::size_t rows, std::size_t columns);
@@ -124,8 +132,9 @@ class Simulation {
   bool SessionPending() const;
 
   // The samples of the slice in `slot`, as its table holds them. Throws SimulationValueError
-  // when no slice is open there.
+  // when no slice is open there, or for a value --close-slice refuses.
   std::vector<SliceSample> Samples(int slot) const;
+  std::vector<SliceSample> Samples(const CallValue& slot) const;
 
   // The field picture as a batch run's PNG shows it, magnified `scale` times (as --scale), in
   // Format_RGB888. Throws SimulationValueError for a scale --scale refuses.
@@ -160,8 +169,12 @@ class Simulation {
   };
 
   // Reads `options` as the command line does, for a run whose slices hold the present slots,
-  // and plays the actions at once. Returns the slot of the last slice opened, or -1.
-  int Apply(const std::vector<std::string>& options);
+  // and plays the actions at once, a fault named by `wording`. Returns the slot of the last
+  // slice opened, or -1.
+  int Apply(const std::vector<std::string>& options, const Wording& wording);
+  // Apply of `option` whose value is the call's `values` joined by ',' ("--deposit" "40,75"),
+  // a fault naming them.
+  int ApplyGiven(const char* option, const std::vector<CallValue>& values);
   // Step's loop, with `afterStep(done)` called after each step and its session's actions.
   int Advance(int steps, const KeepGoing& keepGoing, const std::function<void(int)>& afterStep);
 

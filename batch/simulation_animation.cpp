@@ -12,16 +12,31 @@
 
 namespace {
 
-// The batch options of an animation, read and checked as the command line reads them.
-BatchOptions AnimationOptions(const AnimationRequest& request) {
-  std::vector<std::string> args = {"--batch", "--steps", std::to_string(request.steps), "--every",
-                                   std::to_string(request.every)};
-  const std::vector<std::string> animation = JoinedIfDashed("--animation", request.path);
+// The call's parameters, each naming the option it gives.
+CallWording AnimationWording(const AnimationRequest& request) {
+  CallWording wording;
+  wording.Gives("--animation", {request.path})
+      .Gives("--steps", {request.steps})
+      .Gives("--every", {request.every})
+      .Gives("--fps", {request.fps})
+      .Gives("--scale", {request.scale})
+      .Gives("--force", {CallValue{request.forceName, "True"}});
+  return wording;
+}
+
+// The batch options of an animation, read and checked as the command line reads them, a fault
+// named by `wording`.
+BatchOptions AnimationOptions(const AnimationRequest& request, const Wording& wording) {
+  std::vector<std::string> args = {"--batch", "--steps", request.steps.text, "--every",
+                                   request.every.text};
+  const std::vector<std::string> animation = JoinedIfDashed("--animation", request.path.text);
   args.insert(args.end(), animation.begin(), animation.end());
-  if (request.fps != 0) args.insert(args.end(), {"--fps", std::to_string(request.fps)});
-  if (request.scale != 0) args.insert(args.end(), {"--scale", std::to_string(request.scale)});
+  if (request.fps.text != "0") args.insert(args.end(), {"--fps", request.fps.text});
+  if (request.scale.text != "0") args.insert(args.end(), {"--scale", request.scale.text});
   if (request.force) args.emplace_back("--force");
-  auto result = ParseScenarioArgs(args);
+  ParseContext context;
+  context.wording = &wording;
+  auto result = ParseScenarioArgs(args, context);
   if (auto* fault = std::get_if<UsageError>(&result)) throw SimulationValueError(fault->message);
   return std::get<ParsedArgs>(result).batch;
 }
@@ -30,15 +45,16 @@ BatchOptions AnimationOptions(const AnimationRequest& request) {
 
 int Simulation::Animate(const AnimationRequest& request, const KeepGoing& keepGoing) {
   const Busy busy(*this);
-  const BatchOptions options = AnimationOptions(request);
-  const std::string named = "--animation " + QuotedValue(options.animation) + ": ";
+  const CallWording wording = AnimationWording(request);
+  const BatchOptions options = AnimationOptions(request, wording);
+  const std::string named = wording.Named("--animation", options.animation) + ": ";
   if (const auto fault = TargetFault(options.animation, TargetKind::File))
     throw SimulationWriteError(named + *fault);
   TargetLock lock;
   if (!lock.Hold(options.animation, TargetKind::File))
     throw SimulationWriteError(named + TargetBusy(TargetKind::File));
   if (!options.force)
-    if (const QString refused = AnimationReplaced(options); !refused.isEmpty())
+    if (const QString refused = AnimationReplaced(options, wording); !refused.isEmpty())
       throw SimulationWriteError(refused.toStdString());
   std::unique_ptr<AnimationWriter> writer;
   const QSize size(run_.state->NX + 1, run_.state->NY + 1);

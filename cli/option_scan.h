@@ -15,9 +15,11 @@ namespace parser {
 // The state of the scan: what was read so far.
 struct Scan {
   ParsedArgs parsed;
-  bool batch = false;                   // --batch is on the line
-  SlotSet open;                         // the slots the slices so far hold
-  int lastAt = 0;                       // the step of the last --at
+  bool batch = false;                              // --batch is on the line
+  bool windowless = false;                         // the run has no window, as with --batch
+  const Wording* wording = &CommandLineWording();  // how the messages name what was given
+  SlotSet open;                                    // the slots the slices so far hold
+  int lastAt = 0;                                  // the step of the last --at
   std::string folder;                   // a session file's folder, while its lines are read
   std::string place;                    // "FILE: line N: ", while that line is read
   bool inFile = false;                  // reading a session file's lines
@@ -51,10 +53,10 @@ struct Option {
 // The option named `name` exactly ("--flow"), or nullptr.
 const Option* OptionNamed(std::string_view name);
 
-// The usage error of `option` and `value` (if one was given): the option as written, the value
-// quoted, what is wrong and "; see --help".
-UsageError Fault(std::string_view option, std::optional<std::string_view> value,
-                 const std::string& what);
+// The usage error of `option` and `value` (if one was given), named by `wording`: in the command
+// line's, the option as written, the value quoted, what is wrong and "; see --help".
+UsageError Fault(const Wording& wording, std::string_view option,
+                 std::optional<std::string_view> value, const std::string& what);
 
 // The fault of an option that may not stand on this line (a window's option with --batch, a
 // batch option without it), or nullopt.

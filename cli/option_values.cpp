@@ -89,10 +89,12 @@ std::optional<std::string> ReadBlobTemperature(Scan& scan, std::string_view valu
   return std::nullopt;
 }
 
-// `count` cell coordinates "a,b,..." each within the grid, or what is wrong with them.
-static std::optional<std::string> ReadCells(std::string_view value, std::size_t count,
-                                            const char* form, std::vector<int>& cells) {
-  const std::string rule = std::string("use ") + form + ", " + kCellRule;
+// `count` cell coordinates "a,b,..." each within the grid, or what is wrong with them; the rule
+// shows the value form `form` of `option` as the scan's wording writes it.
+static std::optional<std::string> ReadCells(const Scan& scan, std::string_view option,
+                                            std::string_view value, std::size_t count,
+                                            std::string_view form, std::vector<int>& cells) {
+  const std::string rule = "use " + scan.wording->Form(option, form) + ", " + kCellRule;
   const std::optional<std::vector<int>> read = WholeIntList(value, count);
   if (!read) {
     if (const int beyond = WholeIntListBeyond(value, count); beyond != 0)
@@ -107,7 +109,7 @@ static std::optional<std::string> ReadCells(std::string_view value, std::size_t 
 
 std::optional<std::string> ReadDeposit(Scan& scan, std::string_view value) {
   std::vector<int> c;
-  if (auto fault = ReadCells(value, 2, "X,Y", c)) return fault;
+  if (auto fault = ReadCells(scan, "--deposit", value, 2, "X,Y", c)) return fault;
   scan.Add(Deposit{c[0], c[1]});
   return std::nullopt;
 }
@@ -120,7 +122,7 @@ static std::optional<std::string> TakeSlot(Scan& scan) {
 
 std::optional<std::string> ReadSlice(Scan& scan, std::string_view value) {
   std::vector<int> c;
-  if (auto fault = ReadCells(value, 4, "X0,Y0,X1,Y1", c)) return fault;
+  if (auto fault = ReadCells(scan, "--slice", value, 4, "X0,Y0,X1,Y1", c)) return fault;
   if (auto fault = TakeSlot(scan)) return fault;
   scan.Add(Slice{c[0], c[1], c[2], c[3]});
   return std::nullopt;

@@ -30,10 +30,11 @@ bool HasBatch(const std::vector<std::string>& args) {
 // Whether the option may stand on this line at all.
 std::optional<UsageError> CheckMode(const Scan& scan, const OptionInfo& info,
                                     std::optional<std::string_view> value) {
-  if (info.mode == OptionMode::WindowOnly && scan.batch)
-    return Fault(info.name, value, "for the window only; not with --batch");
+  // A run without a window refuses a window's option as a batch run does, in the same words.
+  if (info.mode == OptionMode::WindowOnly && (scan.batch || scan.windowless))
+    return Fault(*scan.wording, info.name, value, "for the window only; not with --batch");
   if (info.mode == OptionMode::BatchOnly && !scan.batch)
-    return Fault(info.name, value, "for a batch run only; give --batch too");
+    return Fault(*scan.wording, info.name, value, "for a batch run only; give --batch too");
   return std::nullopt;
 }
 
@@ -41,15 +42,15 @@ std::optional<UsageError> ApplyOption(Scan& scan, const Option& option,
                                       std::optional<std::string_view> value) {
   const OptionInfo& info = option.info;
   if (auto fault = CheckMode(scan, info, value)) return fault;
-  if (info.form.empty() && value) return Fault(info.name, value, "takes no value");
+  if (info.form.empty() && value) return Fault(*scan.wording, info.name, value, "takes no value");
   if (!info.form.empty() && !value)
     return Fault(
-        info.name, std::nullopt,
+        *scan.wording, info.name, std::nullopt,
         "a value is missing; write " + std::string(info.name) + " " + std::string(info.form));
   if (auto fault = option.read(scan, value.value_or(""))) {
     // A line of a session file names its own fault, with the file and the line in front.
     if (scan.lineFault) return std::exchange(scan.lineFault, std::nullopt);
-    return Fault(info.name, value, *fault);
+    return Fault(*scan.wording, info.name, value, *fault);
   }
   return std::nullopt;
 }
@@ -62,9 +63,18 @@ std::variant<ParsedArgs, UsageError> ParseScenarioArgs(const std::vector<std::st
 
 std::variant<ParsedArgs, UsageError> ParseScenarioArgs(const std::vector<std::string>& args,
                                                        const SlotSet& open) {
+  ParseContext context;
+  context.open = open;
+  return ParseScenarioArgs(args, context);
+}
+
+std::variant<ParsedArgs, UsageError> ParseScenarioArgs(const std::vector<std::string>& args,
+                                                       const ParseContext& context) {
   using namespace parser;
   Scan scan;
-  scan.open = open;
+  scan.open = context.open;
+  scan.windowless = context.windowless;
+  scan.wording = context.wording;
   scan.batch = HasBatch(args);
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
@@ -91,12 +101,12 @@ std::variant<ParsedArgs, UsageError> ParseScenarioArgs(const std::vector<std::st
   if (scan.batch && !scan.steps_given && scan.parsed.other.empty()) {
     // A session ends at its last --at; a batch run of one runs to there.
     if (!scan.play_given)
-      return Fault("--batch", std::nullopt,
+      return Fault(*scan.wording, "--batch", std::nullopt,
                    "the number of steps is missing; give --steps N, or --play a session");
     // A batch run takes at least one step, as --steps does, and its record repeats it with
     // --steps.
     if (scan.lastAt < 1)
-      return Fault("--batch", std::nullopt,
+      return Fault(*scan.wording, "--batch", std::nullopt,
                    "the number of steps is missing; the session has no --at after step 0, so "
                    "give --steps N");
     scan.parsed.batch.steps = scan.lastAt;
@@ -104,7 +114,7 @@ std::variant<ParsedArgs, UsageError> ParseScenarioArgs(const std::vector<std::st
   // Without --every only the last step is an output, so the animation would be one frame.
   if (scan.animation_given && !scan.every_given && scan.parsed.other.empty()) {
     const int steps = scan.parsed.batch.steps;
-    return Fault("--animation", scan.parsed.batch.animation,
+    return Fault(*scan.wording, "--animation", scan.parsed.batch.animation,
                  "needs --every K, the steps from one frame to the next (without it the only "
                  "frame is the last step's); for about 10 s at 25 frames a second take the run's "
                  "steps / 250: --every " +
@@ -112,9 +122,10 @@ std::variant<ParsedArgs, UsageError> ParseScenarioArgs(const std::vector<std::st
                      std::to_string(steps) + " steps");
   }
   if (scan.parsed.batch.force && !scan.batch && !scan.record_given)
-    return Fault("--force", std::nullopt, "nothing to replace; give it with --batch or --record");
+    return Fault(*scan.wording, "--force", std::nullopt,
+                 "nothing to replace; give it with --batch or --record");
   if (scan.fps_given && !scan.animation_given && scan.parsed.other.empty())
-    return Fault("--fps", std::to_string(scan.parsed.batch.fps),
+    return Fault(*scan.wording, "--fps", std::to_string(scan.parsed.batch.fps),
                  "for an animation only; give --animation FILE too");
   return std::move(scan.parsed);
 }

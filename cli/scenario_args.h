@@ -15,6 +15,7 @@
 #include "scenario/action_text.h"
 #include "scenario/quoted_value.h"
 #include "scenario/scenario_actions.h"
+#include "scenario/wording.h"
 #include "slices/slot_set.h"
 
 // The options of a run without a window. `batch` tells whether --batch was given; the others
@@ -54,7 +55,8 @@ constexpr std::size_t kMaxSessionFileBytes = 1u << 20;
 
 // The first fault of a command line. `option` is the option as written without its value
 // ("--flow"); `value` is the value as given, empty when there is none. `message` is one line
-// without a trailing newline that names both, says what is allowed and ends in "; see --help":
+// without a trailing newline that names both, says what is allowed and, in the command line's
+// wording, ends in "; see --help":
 //   --flow "sideways": unknown flow; use one of left-to-right, ..., wave; see --help
 struct UsageError {
   std::string option;
@@ -73,6 +75,19 @@ std::variant<ParsedArgs, UsageError> ParseScenarioArgs(const std::vector<std::st
 // a --slice takes the lowest slot free of them, and a --close-slice needs its slot among them.
 std::variant<ParsedArgs, UsageError> ParseScenarioArgs(const std::vector<std::string>& args,
                                                        const SlotSet& open);
+
+// How a run that is neither the window's nor a batch run's reads the options given to it.
+struct ParseContext {
+  // The slots the run's slices hold already.
+  SlotSet open;
+  // The run has no window: a window's option is refused as a batch run refuses it.
+  bool windowless = false;
+  // How the messages name what was given; a session file's lines are named in the command
+  // line's words whatever it is, since they are command-line options.
+  const Wording* wording = &CommandLineWording();
+};
+std::variant<ParsedArgs, UsageError> ParseScenarioArgs(const std::vector<std::string>& args,
+                                                       const ParseContext& context);
 
 // The usage error for `arg`, an argument that no option took. `positional` tells that it is an
 // argument rather than an option: it came after "--", or it does not start with '-'.

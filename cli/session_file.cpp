@@ -56,6 +56,9 @@ std::optional<std::string> ReadSessionFile(Scan& scan, std::string_view pathText
 
   scan.inFile = true;
   scan.folder = std::filesystem::path(path).parent_path().string();
+  // The file's lines are command-line options, and their faults are named as the command line
+  // names them, whoever gave the file.
+  const Wording* callerWording = std::exchange(scan.wording, &CommandLineWording());
   std::optional<UsageError> failed;
   int number = 0;
   while (!text.empty() && !failed) {
@@ -86,21 +89,22 @@ std::optional<std::string> ReadSessionFile(Scan& scan, std::string_view pathText
     if (!option) {
       failed = UnknownArgument(line, false);
     } else if (!option->info.inSessionFile) {
-      failed =
-          Fault(option->info.name, value, "not in a session file; give it on the command line");
+      failed = Fault(*scan.wording, option->info.name, value,
+                     "not in a session file; give it on the command line");
     } else if (value && value->rfind("$'", 0) == 0) {
       // A value written as $'...', with escapes: a path that holds a line break.
       std::string fault;
       if (const std::optional<std::string> read = ReadDollarQuoted(*value, fault))
         failed = ApplyOption(scan, *option, std::string_view(*read));
       else
-        failed = Fault(option->info.name, value, fault);
+        failed = Fault(*scan.wording, option->info.name, value, fault);
     } else {
       failed = ApplyOption(scan, *option, value);
     }
     if (failed) failed->message.insert(0, where);
   }
   scan.inFile = false;
+  scan.wording = callerWording;
   scan.folder.clear();
   scan.place.clear();
   if (!failed) return std::nullopt;

@@ -1,6 +1,6 @@
-// The usage errors' messages: the option as written, its value quoted, what is wrong and what is
-// allowed, then "; see --help"; and the message for an argument that no option took.
-#include <algorithm>
+// The usage errors' messages: the option and its value as the caller's wording names them, what
+// is wrong and what is allowed, then the wording's tail ("; see --help"); and the message for an
+// argument that no option took.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,18 +9,10 @@
 
 namespace parser {
 
-UsageError Fault(std::string_view option, std::optional<std::string_view> value,
-                 const std::string& what) {
-  // An unknown option's name is as it was given: with a control byte in it, it is quoted, its
-  // bytes spelled out, so that the message stays one line.
-  const bool plain = std::none_of(option.begin(), option.end(), [](char ch) {
-    const auto b = static_cast<unsigned char>(ch);
-    return b < 0x20 || b == 0x7F;
-  });
-  std::string message = plain ? std::string(option) : QuotedValue(option);
-  // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about `" " + std::string`.
-  if (value) message.append(" ").append(QuotedValue(*value));
-  message.append(": ").append(what).append("; see --help");
+UsageError Fault(const Wording& wording, std::string_view option,
+                 std::optional<std::string_view> value, const std::string& what) {
+  std::string message = wording.Named(option, value);
+  message.append(": ").append(what).append(wording.Tail());
   return UsageError{std::string(option), std::string(value.value_or("")), message};
 }
 
@@ -44,7 +36,7 @@ UsageError UnknownArgument(std::string_view arg, bool positional) {
   twoDashes.append(name);
   if (name.size() > 2 && name[1] != '-' && OptionNamed(twoDashes))
     return Fault(
-        name, value,
+        CommandLineWording(), name, value,
         std::string("unknown option; write options with two dashes, as ").append(twoDashes));
-  return Fault(name, value, "unknown option");
+  return Fault(CommandLineWording(), name, value, "unknown option");
 }

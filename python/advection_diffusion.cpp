@@ -14,12 +14,24 @@
 #include <string_view>
 #include <vector>
 
+#include "batch/call_numbers.h"
 #include "batch/simulation.h"
 #include "cli/option_table.h"
+#include "python/arguments.h"
 #include "python/module_constants.h"
 #include "python/package_names.h"
 
 namespace py = pybind11;
+using arguments::Flag;
+using arguments::FlagOf;
+using arguments::Number;
+using arguments::NumberOf;
+using arguments::Path;
+using arguments::PathOf;
+using arguments::Text;
+using arguments::TextOf;
+using arguments::Whole;
+using arguments::WholeOf;
 
 namespace {
 
@@ -80,9 +92,6 @@ std::string HelpOf(std::string_view name) {
   return {};
 }
 
-// A field given as an array: doubles, row after row.
-using FieldValues = py::array_t<double, py::array::c_style | py::array::forcecast>;
-
 // A picture in Format_RGB888 as a numpy array of shape (height, width, 3).
 py::array_t<std::uint8_t> PictureArray(const QImage& picture) {
   const auto height = static_cast<py::ssize_t>(picture.height());
@@ -140,8 +149,12 @@ words and ranges:
     Simulation(flow="swirl", scheme="lax-wendroff", diffusion=0.0004,
                blob_size="large", blob_temperature=0.8)
 
-A bad value raises ValueError with the command line's message. A step that would overflow
-raises StepOverflowError (an ArithmeticError), a file that cannot be written WriteError (an
+A bad value raises ValueError with the command line's message, naming the call's
+parameters (diffusion=0.00015: not a step of the diffusion bar; ...), a value of a wrong
+type TypeError (diffusion must be a number (int or float), not bool). Numbers are ints,
+floats or numpy scalars (np.float32(0.0004) is 0.0004), whole numbers ints or numpy
+integers of any size, paths str, bytes or os.PathLike. A step that would overflow raises
+StepOverflowError (an ArithmeticError), a file that cannot be written WriteError (an
 OSError).
 
 `field` is a read-only view of the state, with no copy; step() releases the GIL, so other
@@ -150,15 +163,16 @@ one is under way raises ValueError. pickle and copy.deepcopy save and restore th
 state (field, settings, slices, time, steps, the session still to play): the copy steps on
 bit for bit as the original, in another process too. The same options step to the same bits
 as a batch run of the program.)")
-      .def(py::init([](std::optional<std::string> flow, std::optional<std::string> scheme,
-                       std::optional<double> diffusion, std::optional<std::string> blobSize,
-                       std::optional<double> blobTemperature) {
+      .def(py::init([](const std::optional<Text>& flow, const std::optional<Text>& scheme,
+                       const std::optional<Number>& diffusion, const std::optional<Text>& blobSize,
+                       const std::optional<Number>& blobTemperature) {
              auto sim = std::make_unique<Simulation>();
-             if (flow) sim->SetFlow(*flow);
-             if (scheme) sim->SetScheme(*scheme);
-             if (diffusion) sim->SetDiffusion(*diffusion);
-             if (blobSize) sim->SetBlobSize(*blobSize);
-             if (blobTemperature) sim->SetBlobTemperature(*blobTemperature);
+             if (flow) sim->SetFlow(TextOf(*flow, "flow"));
+             if (scheme) sim->SetScheme(TextOf(*scheme, "scheme"));
+             if (diffusion) sim->SetDiffusion(NumberOf(*diffusion, "diffusion"));
+             if (blobSize) sim->SetBlobSize(TextOf(*blobSize, "blob_size"));
+             if (blobTemperature)
+               sim->SetBlobTemperature(NumberOf(*blobTemperature, "blob_temperature"));
              return sim;
            }),
            py::kw_only(), py::arg("flow") = py::none(), py::arg("scheme") = py::none(),
@@ -166,36 +180,52 @@ as a batch run of the program.)")
            py::arg("blob_temperature") = py::none())
       .def_static(
           "from_options",
-          [](const std::vector<std::string>& options) {
-            return std::make_unique<Simulation>(options);
+          [](const py::object& options) {
+            return std::make_unique<Simulation>(arguments::OptionsOf(options, "options"));
           },
           py::arg("options"),
           R"(A simulation from the command line's scenario and session options, e.g.
 ["--flow", "swirl", "--deposit", "40,75", "--at", "100", "--deposit", "75,75"]:
 the actions before the first --at are played at once, the rest as step() reaches them.)")
-      .def_static("from_session", &Simulation::FromSession, py::arg("path"),
-                  R"(A simulation that plays the session file at `path`, as --play does: each
+      .def_static(
+          "from_session",
+          [](const Path& path) { return Simulation::FromSession(PathOf(path, "path")); },
+          py::arg("path"),
+          R"(A simulation that plays the session file at `path`, as --play does: each
 action at its own --at step as step() goes. A fault names the file and its line.)")
-      .def("deposit", &Simulation::Deposit, py::arg("x"), py::arg("y"),
-           (HelpOf("--deposit") + " A square of blob_temperature, its side set by blob_size. "
-                                  "ValueError outside the grid.")
-               .c_str())
-      .def("slice", &Simulation::OpenSlice, py::arg("x0"), py::arg("y0"), py::arg("x1"),
-           py::arg("y1"),
-           (HelpOf("--slice") + " Returns the slot. ValueError for one slice too many or an end "
-                                "outside the grid.")
-               .c_str())
-      .def("close_slice", &Simulation::CloseSlice, py::arg("slot"),
-           (HelpOf("--close-slice") + " ValueError for a slot with no slice open.").c_str())
+      .def(
+          "deposit",
+          [](Simulation& sim, const Whole& x, const Whole& y) {
+            sim.Deposit(WholeOf(x, "x"), WholeOf(y, "y"));
+          },
+          py::arg("x"), py::arg("y"),
+          (HelpOf("--deposit") + " A square of blob_temperature, its side set by blob_size. "
+                                 "ValueError outside the grid.")
+              .c_str())
+      .def(
+          "slice",
+          [](Simulation& sim, const Whole& x0, const Whole& y0, const Whole& x1, const Whole& y1) {
+            return sim.OpenSlice(WholeOf(x0, "x0"), WholeOf(y0, "y0"), WholeOf(x1, "x1"),
+                                 WholeOf(y1, "y1"));
+          },
+          py::arg("x0"), py::arg("y0"), py::arg("x1"), py::arg("y1"),
+          (HelpOf("--slice") + " Returns the slot. ValueError for one slice too many or an end "
+                               "outside the grid.")
+              .c_str())
+      .def(
+          "close_slice",
+          [](Simulation& sim, const Whole& slot) { sim.CloseSlice(WholeOf(slot, "slot")); },
+          py::arg("slot"),
+          (HelpOf("--close-slice") + " ValueError for a slot with no slice open.").c_str())
       .def(
           "load_field",
-          [](Simulation& sim, py::object field) {
-            if (py::isinstance<py::str>(field) ||
-                py::isinstance(field, py::module_::import("os").attr("PathLike"))) {
-              sim.LoadField(py::str(py::module_::import("os").attr("fspath")(field)));
+          [](Simulation& sim, const py::object& field) {
+            auto given = arguments::FieldOf(field, "field");
+            if (const auto* path = std::get_if<CallValue>(&given)) {
+              sim.LoadField(*path);
               return;
             }
-            const auto values = FieldValues::ensure(field);
+            const auto& values = std::get<arguments::FieldValues>(given);
             if (!values || values.ndim() != 2)
               throw SimulationValueError("a field is a path or a 2-D array of numbers");
             sim.LoadFieldValues(values.data(), static_cast<std::size_t>(values.shape(0)),
@@ -204,22 +234,24 @@ action at its own --at step as step() goes. A fault names the file and its line.
           py::arg("field"),
           ("Replace the field from a path, checked as --field checks it (--field: " +
            HelpOf("--field") +
-           "), or from an array of that shape, [row, column], of finite numbers. ValueError for "
-           "another shape, a value that is not finite, or a file --field would refuse (its "
-           "message names it).")
+           "), or from an array of that shape of finite real numbers (floats or ints of any "
+           "width, or nested lists), read [row, column] as it is indexed, whatever its order or "
+           "strides. ValueError for another shape, a value that is not finite, or a file "
+           "--field would refuse (its message names it); TypeError for a complex, bool, "
+           "string, object or masked array.")
               .c_str())
       .def(
           "step",
-          [](Simulation& sim, int steps) {
-            return WithoutGil(
-                [&](const KeepGoing& keepGoing) { return sim.Step(steps, keepGoing); });
+          [](Simulation& sim, const Whole& steps) {
+            const int n = CallSteps(WholeOf(steps, "steps"));
+            return WithoutGil([&](const KeepGoing& keepGoing) { return sim.Step(n, keepGoing); });
           },
           py::arg("steps") = 1,
           R"(Take `steps` steps, as the window's ticks take them, each followed by the session's
 actions due then; returns the steps taken. The GIL is released meanwhile, and an
 interrupt (KeyboardInterrupt) stops the steps within about 0.1 s, the state whole at
 the last step taken. A step that would overflow raises StepOverflowError, the state
-as it was before it; fewer than 0 steps raise ValueError.)")
+as it was before it; `steps` outside 0 to 2147483647 raises ValueError.)")
       .def(
           "play",
           [](Simulation& sim) {
@@ -228,17 +260,17 @@ as it was before it; fewer than 0 steps raise ValueError.)")
           "Step to the session's last --at; returns the steps taken.")
       .def(
           "animate",
-          [](Simulation& sim, py::object path, int steps, int every, int fps, int scale,
-             bool force) {
+          [](Simulation& sim, const Path& path, const Whole& steps, const Whole& every,
+             const Whole& fps, const Whole& scale, const Flag& force) {
             AnimationRequest request;
-            request.path = py::str(py::module_::import("os").attr("fspath")(path));
-            request.steps = steps;
-            request.every = every;
-            request.fps = fps;
-            request.scale = scale;
-            request.force = force;
+            request.path = PathOf(path, "path");
+            request.steps = WholeOf(steps, "steps");
+            request.every = WholeOf(every, "every");
+            request.fps = WholeOf(fps, "fps");
+            request.scale = WholeOf(scale, "scale");
+            request.force = FlagOf(force, "force");
             WithoutGil([&](const KeepGoing& keepGoing) { return sim.Animate(request, keepGoing); });
-            return path;
+            return path.value;
           },
           py::arg("path"), py::arg("steps"), py::arg("every"), py::kw_only(), py::arg("fps") = 0,
           py::arg("scale") = 0, py::arg("force") = false,
@@ -257,22 +289,30 @@ a playable file of the frames so far, then raises.)")
       .def_property_readonly("steps", &Simulation::Steps, "The steps taken.")
       .def_property(
           "flow", [](const Simulation& sim) { return std::string(sim.Flow()); },
-          &Simulation::SetFlow, ("The flow, as --flow takes it. " + HelpOf("--flow")).c_str())
+          [](Simulation& sim, const Text& flow) { sim.SetFlow(TextOf(flow, "flow")); },
+          ("The flow, as --flow takes it. " + HelpOf("--flow")).c_str())
       .def_property(
           "scheme", [](const Simulation& sim) { return std::string(sim.Scheme()); },
-          &Simulation::SetScheme,
+          [](Simulation& sim, const Text& scheme) { sim.SetScheme(TextOf(scheme, "scheme")); },
           ("The scheme, as --scheme takes it. " + HelpOf("--scheme")).c_str())
-      .def_property("diffusion", &Simulation::Diffusion, &Simulation::SetDiffusion,
-                    ("The diffusion, as --diffusion takes it. " + HelpOf("--diffusion")).c_str())
+      .def_property(
+          "diffusion", &Simulation::Diffusion,
+          [](Simulation& sim, const Number& diffusion) {
+            sim.SetDiffusion(NumberOf(diffusion, "diffusion"));
+          },
+          ("The diffusion, as --diffusion takes it. " + HelpOf("--diffusion")).c_str())
       .def_property(
           "blob_size", [](const Simulation& sim) { return std::string(sim.BlobSize()); },
-          &Simulation::SetBlobSize,
+          [](Simulation& sim, const Text& size) { sim.SetBlobSize(TextOf(size, "blob_size")); },
           ("The blob size, as --blob-size takes it. " + HelpOf("--blob-size")).c_str())
-      .def_property("blob_temperature", &Simulation::BlobTemperature,
-                    &Simulation::SetBlobTemperature,
-                    ("The temperature a deposit writes, as --blob-temperature takes it. " +
-                     HelpOf("--blob-temperature"))
-                        .c_str())
+      .def_property(
+          "blob_temperature", &Simulation::BlobTemperature,
+          [](Simulation& sim, const Number& temperature) {
+            sim.SetBlobTemperature(NumberOf(temperature, "blob_temperature"));
+          },
+          ("The temperature a deposit writes, as --blob-temperature takes it. " +
+           HelpOf("--blob-temperature"))
+              .c_str())
       .def_property_readonly(
           "slices",
           [](const Simulation& sim) {
@@ -286,8 +326,8 @@ a playable file of the frames so far, then raises.)")
                              "Whether the session has actions left to play.")
       .def(
           "samples",
-          [](const Simulation& sim, int slot) {
-            const std::vector<SliceSample> samples = sim.Samples(slot);
+          [](const Simulation& sim, const Whole& slot) {
+            const std::vector<SliceSample> samples = sim.Samples(WholeOf(slot, "slot"));
             py::array_t<Sample> out(static_cast<py::ssize_t>(samples.size()));
             auto rows = out.mutable_unchecked<1>();
             for (std::size_t k = 0; k < samples.size(); ++k)
@@ -302,7 +342,9 @@ a playable file of the frames so far, then raises.)")
           "ValueError when no slice is open there.")
       .def(
           "picture",
-          [](const Simulation& sim, int scale) { return PictureArray(sim.Picture(scale)); },
+          [](const Simulation& sim, const Whole& scale) {
+            return PictureArray(sim.Picture(CallScale(WholeOf(scale, "scale"))));
+          },
           py::arg("scale") = 1,
           "The field picture as a batch run's PNG holds it, magnified `scale` times: numpy "
           "uint8 of shape (height, width, 3), red, green, blue: a new array each call. `scale` "

@@ -5,14 +5,14 @@
 #include <algorithm>
 
 #include "scenario/field_csv.h"
-#include "scenario/quoted_value.h"
 #include "sim/startup.h"
 #include "slices/slot_set.h"
 
 namespace {
 
 std::optional<std::string> LoadFields(const Scenario& scenario,
-                                      const std::vector<std::string>& places, ScenarioFields& out) {
+                                      const std::vector<std::string>& places, ScenarioFields& out,
+                                      const Wording& wording) {
   out.fields.clear();
   std::size_t index = 0;
   for (const ScenarioAction& action : scenario.actions) {
@@ -24,7 +24,8 @@ std::optional<std::string> LoadFields(const Scenario& scenario,
     if (auto fault = ReadFieldCsvFile(load->path, StartupCells + 1, StartupCells + 1, values)) {
       // A line of the field file is named as that file's, never to be read as a line of the
       // session file in front.
-      return place + "--field " + QuotedValue(load->path) + ": " +
+      const Wording& named = place.empty() ? wording : CommandLineWording();
+      return place + named.Named("--field", load->path) + ": " +
              (fault->line > 0 ? "in that file, " : "") + FieldCsvFault(*fault);
     }
     out.fields.push_back(std::move(values));
@@ -35,13 +36,13 @@ std::optional<std::string> LoadFields(const Scenario& scenario,
 }  // namespace
 
 std::optional<std::string> LoadScenarioFields(const Scenario& scenario, ScenarioFields& out) {
-  return LoadFields(scenario, {}, out);
+  return LoadFields(scenario, {}, out, CommandLineWording());
 }
 
 std::optional<std::string> LoadScenarioFields(const Scenario& scenario,
                                               const std::vector<std::string>& places,
-                                              ScenarioFields& out) {
-  return LoadFields(scenario, places, out);
+                                              ScenarioFields& out, const Wording& wording) {
+  return LoadFields(scenario, places, out, wording);
 }
 
 void ModelPlayer::Play(const ChooseFlow& a) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "scenario/scenario_actions.h"
+#include "scenario/wording.h"
 #include "sim/field_state.h"
 #include "slices/slice_record.h"
 
@@ -37,10 +38,13 @@ struct ScenarioFields {
   std::vector<std::vector<double>> fields;
 };
 std::optional<std::string> LoadScenarioFields(const Scenario& scenario, ScenarioFields& out);
-// With `places`, the place each LoadField was given (ParsedArgs::fieldPlaces), in order.
+// With `places`, the place each LoadField was given (ParsedArgs::fieldPlaces), in order. A
+// LoadField given in no place (""), by the caller itself, is named by `wording`; one given in a
+// session file's line, in the command line's words.
 std::optional<std::string> LoadScenarioFields(const Scenario& scenario,
                                               const std::vector<std::string>& places,
-                                              ScenarioFields& out);
+                                              ScenarioFields& out,
+                                              const Wording& wording = CommandLineWording());
 
 // A scenario played step by step, as both players play it: the one below on the model alone,
 // and the main window's through its handlers. Each player has a Play for each kind of action:

@@ -4,6 +4,7 @@ back exactly, and the comparisons of a simulation's state with a batch run's out
 import csv
 import os
 import pathlib
+import re
 import subprocess
 
 import numpy as np
@@ -32,13 +33,37 @@ def run_program(args, cwd=None):
     return done.returncode, done.stderr
 
 
-def usage_message(args, cwd=None):
-    """The message a batch run of `args` refuses them with, without the program's name."""
-    status, err = run_program(["--batch", "--steps", "1", *args], cwd=cwd)
+def program_message(args, cwd=None):
+    """The message the program refuses `args` with, exactly as given, without its name."""
+    status, err = run_program(args, cwd=cwd)
     assert status == 2, f"the program accepted {args}: status {status}, {err!r}"
     lines = err.splitlines()
     assert len(lines) == 1 and lines[0].startswith(PREFIX), err
     return lines[0][len(PREFIX):]
+
+
+def usage_message(args, cwd=None):
+    """The message a batch run of `args` refuses them with, without the program's name."""
+    return program_message(["--batch", "--steps", "1", *args], cwd=cwd)
+
+
+# What the program's usage errors end with, which the module's never do.
+TAIL = "; see --help"
+# The value forms the program's rules show, as the module's show them.
+FORMS = {"use X,Y,": "use x and y,", "use X0,Y0,X1,Y1,": "use x0, y0, x1 and y1,"}
+
+
+def worded(named, message):
+    """The program's `message` about one option and its value, worded as the module words it:
+    the call's parameters `named` in front, the forms in the call's words, no tail (a field
+    file's faults have none)."""
+    message = message.removesuffix(TAIL)
+    found = re.fullmatch(r'--[a-z-]+(?: "[^"]*")?: (.*)', message)
+    assert found, message
+    what = found.group(1)
+    for form, call_form in FORMS.items():
+        what = what.replace(form, call_form)
+    return f"{named}: {what}"
 
 
 def read_field_csv(path):
