@@ -58,9 +58,11 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--reference", required=True)
     parser.add_argument("--count", type=int, default=1000)
-    parser.add_argument("--steps", type=int, default=20)
+    parser.add_argument("--steps", type=int, default=20, help="at least 2")
     parser.add_argument("--fail-on-missed-target", action="store_true")
     args = parser.parse_args()
+    if args.steps < 2:
+        parser.error("--steps: at least 2")
     expected = reference_field(args.reference, args.steps).tobytes()
 
     # What the module and its libraries set up once belongs to the baseline.
@@ -71,9 +73,15 @@ def main():
     start = resident_mib()
     sims = [ad.Simulation.from_options(SCENARIO) for _ in range(args.count)]
     made = resident_mib()
+    # The first step writes the grids a new state has not written yet (the rates and the staged
+    # values), which the system then faults in: timed apart from the steps after it.
+    first = time.thread_time()
+    for sim in sims:
+        sim.step(1)
+    first = time.thread_time() - first
     cpu, wall = time.thread_time(), time.perf_counter()
     for sim in sims:
-        sim.step(args.steps)
+        sim.step(args.steps - 1)
     cpu, wall = time.thread_time() - cpu, time.perf_counter() - wall
     stepped = resident_mib()
     for k, sim in enumerate(sims):
@@ -86,13 +94,16 @@ def main():
     per_made = (made - start) / args.count * 1024
     per_stepped = (stepped - start) / args.count * 1024
     kept = dropped - start
-    step_us = cpu / (args.count * args.steps) * 1e6
+    step_us = cpu / (args.count * (args.steps - 1)) * 1e6
+    first_us = first / args.count * 1e6
     print(f"{args.count} simulations of {' '.join(SCENARIO)}, each stepped {args.steps} steps")
     print(f"  resident at the start                {start:9.1f} MiB")
     print(f"  made                                 {made:9.1f} MiB  ({per_made:.0f} KiB each)")
     print(f"  stepped                              {stepped:9.1f} MiB  ({per_stepped:.0f} KiB each)")
     print(f"  dropped                              {dropped:9.1f} MiB  ({kept:+.1f} MiB kept)")
-    print(f"  the steps: CPU {cpu:.3f} s (wall {wall:.3f} s), {step_us:.1f} us a step")
+    print(f"  the first step of each: CPU {first:.3f} s, {first_us:.1f} us a step")
+    print(f"  the {args.steps - 1} steps after it: CPU {cpu:.3f} s (wall {wall:.3f} s), "
+          f"{step_us:.1f} us a step")
     print(f"  every field equals the reference's (window storage) bit for bit")
 
     ok = True
