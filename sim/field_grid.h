@@ -13,7 +13,8 @@ constexpr int GridCapacity = 500;
 // grid[i] is row i, and grid[i][j] its column j. The storage is mapped from the system on its
 // own and unmapped when the grid goes, so that a process which creates and drops many states
 // gives their memory back at once, rather than leaving it to the allocator's heap (which keeps
-// freed blocks of this size until a malloc_trim). Pages are made resident only when first
+// freed blocks of this size until a malloc_trim); only the last few freed, 4 MB at most, are
+// kept for the next grids of their size. A new mapping's pages are made resident only when first
 // written, so the rows and columns a state never uses cost nothing.
 class FieldGrid {
  public:
