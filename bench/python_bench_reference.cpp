@@ -10,7 +10,10 @@
 //   dump FIELD PICTURE the present field's doubles and that picture's bytes, to the two files:
 //                      "ok".
 //
-//   python_bench_reference SCENARIO_OPTIONS...
+// With --window-storage first, the run's state has the window's grids (GridCapacity), not a
+// run's own (StartupGridSide): a reference that shares no storage layout with the module.
+//
+//   python_bench_reference [--window-storage] SCENARIO_OPTIONS...
 #include <malloc.h>
 
 #include <QImage>
@@ -20,6 +23,7 @@
 #include <ctime>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -49,8 +53,9 @@ QImage Picture(const ScenarioRun& run) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool windowStorage = argc > 1 && std::string(argv[1]) == "--window-storage";
   std::vector<std::string> args = {"--batch", "--steps", "1"};
-  args.insert(args.end(), argv + 1, argv + argc);
+  args.insert(args.end(), argv + 1 + (windowStorage ? 1 : 0), argv + argc);
   const auto parsed = ParseScenarioArgs(args);
   if (!std::holds_alternative<ParsedArgs>(parsed)) {
     std::fprintf(stderr, "python_bench_reference: %s\n",
@@ -64,7 +69,12 @@ int main(int argc, char** argv) {
   // here it is held the same way, and the picture alone is timed.
   mallopt(M_TRIM_THRESHOLD, 64 << 20);
   mallopt(M_MMAP_THRESHOLD, 16 << 20);
-  ScenarioRun run;
+  const auto freshRun = [windowStorage] {
+    ScenarioRun fresh;
+    if (windowStorage) fresh.state = std::make_unique<FieldState>();
+    return fresh;
+  };
+  ScenarioRun run = freshRun();
   PlayScenario(scenario, ScenarioFields(), run);
 
   std::string line;
@@ -75,7 +85,7 @@ int main(int argc, char** argv) {
     if (what == "steps") {
       int steps = 0;
       request >> steps;
-      run = ScenarioRun();
+      run = freshRun();
       PlayScenario(scenario, ScenarioFields(), run);
       const auto wall = std::chrono::steady_clock::now();
       const double cpu = ThreadSeconds();

@@ -1,7 +1,9 @@
 // Times one TimeStep of each scheme on a fresh field and on a worn-in one, against the literal
 // formulas on the same input, and checks that both forms agree before it times anything. It also
 // times each build of the step's loops on its own (portable and, where the processor has it,
-// AVX2), after checking that they give the same bits.
+// AVX2), after checking that they give the same bits, and the step on the two storages a state
+// can have: the window's grids of GridCapacity and a run's of the start-up grid's side, after
+// checking that both give the same bits.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -37,6 +39,31 @@ const FieldState& Prepared(Field field) {
     s->DepositBlob(75, 75);
     if (field == kWorn)
       for (int k = 0; k < kWearSteps; ++k) LiteralTimeStep(*s, SchemeSimpleUpwind);
+    fields[field] = std::move(s);
+  }
+  return *fields[field];
+}
+
+// The same field in a run's storage (StartupGridSide), as a batch run and the Python module hold
+// it: the scalars and every used cell of every grid.
+const FieldState& PreparedRun(Field field) {
+  static std::unique_ptr<FieldState> fields[2];
+  if (!fields[field]) {
+    const FieldState& from = Prepared(field);
+    auto s = std::make_unique<FieldState>(StartupGridSide);
+    s->NX = from.NX;
+    s->NY = from.NY;
+    s->BlobSz = from.BlobSz;
+    s->BlobTemp = from.BlobTemp;
+    s->DX = from.DX;
+    s->DY = from.DY;
+    s->Time = from.Time;
+    s->MaxVelSq = from.MaxVelSq;
+    s->Diff = from.Diff;
+    for (FieldGrid FieldState::* grid :
+         {&FieldState::Temp, &FieldState::TempRate, &FieldState::VelX, &FieldState::VelY})
+      for (int i = 0; i <= from.NY; ++i)
+        std::memcpy(((*s).*grid)[i].data(), (from.*grid)[i].data(), (from.NX + 1) * sizeof(double));
     fields[field] = std::move(s);
   }
   return *fields[field];
@@ -100,15 +127,44 @@ bool PathsAgree(const FieldState& input, int scheme, std::string& why) {
   return true;
 }
 
+// Both storages must give the same bits: 20 steps of each from the same field, every used cell
+// of Temp and TempRate and every step length compared as bytes.
+bool StoragesAgree(Field field, int scheme, std::string& why) {
+  auto window = std::make_unique<FieldState>(Prepared(field));
+  auto run = std::make_unique<FieldState>(PreparedRun(field));
+  const std::size_t rowBytes = (window->NX + 1) * sizeof(double);
+  for (int k = 0; k < 20; ++k) {
+    const double dtWindow = window->TimeStep(scheme);
+    const double dtRun = run->TimeStep(scheme);
+    if (std::memcmp(&dtWindow, &dtRun, sizeof(double)) != 0) {
+      why = "step lengths differ";
+      return false;
+    }
+    for (int i = 0; i <= window->NY; ++i)
+      if (std::memcmp(window->Temp[i].data(), run->Temp[i].data(), rowBytes) != 0 ||
+          std::memcmp(window->TempRate[i].data(), run->TempRate[i].data(), rowBytes) != 0) {
+        why = "step " + std::to_string(k) + ", row " + std::to_string(i) + " differs";
+        return false;
+      }
+  }
+  return true;
+}
+
 // What a case times: the literal formulas, TimeStep as the program calls it (the build it
-// dispatches to), or one build of the loops named explicitly.
-enum Variant { kLiteral, kFast, kPortable, kAvx2, kVariants };
+// dispatches to), one build of the loops named explicitly, or TimeStep on a run's storage (all
+// the others step the window's).
+enum Variant { kLiteral, kFast, kPortable, kAvx2, kRunStorage, kVariants };
+
+const FieldState& InputOf(Variant variant, Field field) {
+  return variant == kRunStorage ? PreparedRun(field) : Prepared(field);
+}
 
 double StepOf(Variant variant, FieldState& s, int scheme) {
   switch (variant) {
     case kLiteral:
       return LiteralTimeStep(s, scheme);
     case kFast:
+    case kRunStorage:
       return s.TimeStep(scheme);
     case kPortable:
       return s.TimeStepWith(scheme, KernelPath::Portable);
@@ -121,7 +177,7 @@ template <Variant V>
 void BM_Step(benchmark::State& state) {
   const Field field = static_cast<Field>(state.range(0));
   const int scheme = static_cast<int>(state.range(1));
-  const FieldState& input = Prepared(field);
+  const FieldState& input = InputOf(V, field);
   std::string why;
   if (!FormsAgree(input, scheme, why)) {
     state.SkipWithError(("fast and literal steps disagree: " + why).c_str());
@@ -155,6 +211,7 @@ void Cases(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_Step<kFast>)->Name("Step/fast")->Apply(Cases);
 BENCHMARK(BM_Step<kLiteral>)->Name("Step/literal")->Apply(Cases);
 BENCHMARK(BM_Step<kPortable>)->Name("Step/portable")->Apply(Cases);
+BENCHMARK(BM_Step<kRunStorage>)->Name("Step/run-storage")->Apply(Cases);
 // Step/avx2 is registered in main, where the processor has AVX2.
 
 // Times every case in turns, a batch of steps each, and takes each case's median batch: on a
@@ -167,12 +224,16 @@ Interleaved MeasureInTurns(int rounds, int stepsPerBatch) {
   const bool avx2 = KernelPathAvailable(KernelPath::Avx2);
   std::vector<double> batches[kVariants][2][2];
   for (int round = 0; round < rounds; ++round)
-    for (Variant variant : {kFast, kLiteral, kPortable, kAvx2})
+    for (Variant variant : {kFast, kLiteral, kPortable, kAvx2, kRunStorage})
       for (int worn : {0, 1})
         for (int scheme : {0, 1}) {
           if (variant == kAvx2 && !avx2) continue;
-          const FieldState& input = Prepared(static_cast<Field>(worn));
-          static std::unique_ptr<FieldState> s = std::make_unique<FieldState>(input);
+          const FieldState& input = InputOf(variant, static_cast<Field>(worn));
+          // One state of each storage, reused, as a run steps its own.
+          static std::unique_ptr<FieldState> window = std::make_unique<FieldState>(input);
+          static std::unique_ptr<FieldState> run =
+              std::make_unique<FieldState>(PreparedRun(kFresh));
+          const std::unique_ptr<FieldState>& s = variant == kRunStorage ? run : window;
           *s = input;
           double total = 0;
           for (int k = 0; k < stepsPerBatch; ++k) {
@@ -204,11 +265,17 @@ bool PrintTargets(const Interleaved& r) {
   const bool avx2 = KernelPathAvailable(KernelPath::Avx2);
   std::printf("  (fast: TimeStep, which runs the %s build here)\n",
               KernelPathName(ActiveKernelPath()));
-  std::printf("  %-22s %10s %10s %10s %10s\n", "case", "fast", "literal", "portable", "avx2");
+  std::printf(
+      "  (run storage: TimeStep on grids of side %d, as a batch run and the Python\n"
+      "   module hold them; the others on the window's, of side %d)\n",
+      StartupGridSide, GridCapacity);
+  std::printf("  %-22s %10s %10s %10s %10s %12s\n", "case", "fast", "literal", "portable", "avx2",
+              "run storage");
   for (int w : {0, 1})
     for (int sc : {0, 1})
-      std::printf("  %-22s %10.1f %10.1f %10.1f %10.1f\n", names[w][sc], r.us[kFast][w][sc],
-                  r.us[kLiteral][w][sc], r.us[kPortable][w][sc], r.us[kAvx2][w][sc]);
+      std::printf("  %-22s %10.1f %10.1f %10.1f %10.1f %12.1f\n", names[w][sc], r.us[kFast][w][sc],
+                  r.us[kLiteral][w][sc], r.us[kPortable][w][sc], r.us[kAvx2][w][sc],
+                  r.us[kRunStorage][w][sc]);
   std::printf("\nRatios from this run:\n");
   bool ok = true;
   auto line = [&](const std::string& label, double ratio, double atLeast) {
@@ -225,6 +292,11 @@ bool PrintTargets(const Interleaved& r) {
       if (w || sc)
         line(std::string("fresh upwind / ") + names[w][sc] + " (fast)",
              r.us[kFast][0][0] / r.us[kFast][w][sc], 1.0 / 1.1);
+  // A run's smaller grids must step as fast as the window's: at most 5 % dearer, for noise.
+  for (int w : {0, 1})
+    for (int sc : {0, 1})
+      line(std::string("window storage / run storage, ") + names[w][sc],
+           r.us[kFast][w][sc] / r.us[kRunStorage][w][sc], 1.0 / 1.05);
   if (!avx2) {
     std::printf("  (no AVX2 on this processor: its build is not timed)\n");
     return ok;
@@ -270,6 +342,13 @@ int main(int argc, char** argv) {
       if (!PathsAgree(Prepared(static_cast<Field>(field)), scheme, why)) {
         std::printf("The portable and AVX2 builds of the step disagree (%s, scheme %d): %s\n",
                     field == kWorn ? "worn" : "fresh", scheme, why.c_str());
+        return 1;
+      }
+      if (!StoragesAgree(static_cast<Field>(field), scheme, why)) {
+        std::printf(
+            "The step on a run's storage and on the window's disagree (%s, scheme %d): "
+            "%s\n",
+            field == kWorn ? "worn" : "fresh", scheme, why.c_str());
         return 1;
       }
     }

@@ -25,8 +25,8 @@ QImage CreatePicture(int width, int height) {
 
 void PaintTemperature(QImage& picture, const FieldState& state) {
   ClearUpperVectorState();
-  const int rows = std::min(picture.height(), GridCapacity);
-  const int cols = std::min(picture.width(), GridCapacity);
+  const int rows = std::min(picture.height(), state.GridSide());
+  const int cols = std::min(picture.width(), state.GridSide());
   uchar* const bits = picture.bits();
   const qsizetype stride = picture.bytesPerLine();
   for (int i = 0; i < rows; ++i) {

@@ -77,7 +77,7 @@ int WithoutGil(Steps steps) {
 py::array FieldView(py::object self) {
   const Simulation& sim = self.cast<const Simulation&>();
   const FieldState& s = sim.State();
-  const auto stride = static_cast<py::ssize_t>(sizeof s.Temp[0]);
+  const auto stride = static_cast<py::ssize_t>(s.GridSide() * sizeof(double));
   py::array_t<double> view({static_cast<py::ssize_t>(s.NY + 1), static_cast<py::ssize_t>(s.NX + 1)},
                            {stride, static_cast<py::ssize_t>(sizeof(double))}, &s.Temp[0][0], self);
   view.attr("flags").attr("writeable") = false;

@@ -15,13 +15,15 @@
 #include "scenario/scenario_actions.h"
 #include "scenario/wording.h"
 #include "sim/field_state.h"
+#include "sim/startup.h"
 #include "slices/slice_record.h"
 
 // A run without a window: the state the main window would hold, the scheme item it would have
 // selected and the slices it holds open, in the order of their slots (SliceNo); with no slice
-// closed, slot k is at index k.
+// closed, slot k is at index k. Its grids are sized to the start-up grid, which a run never
+// changes, rather than to the window's capacity: a tenth of the memory, and the same bits.
 struct ScenarioRun {
-  std::unique_ptr<FieldState> state = std::make_unique<FieldState>();
+  std::unique_ptr<FieldState> state = std::make_unique<FieldState>(StartupGridSide);
   int scheme = SchemeSimpleUpwind;
   std::vector<SliceRecord> slices;
   bool paused = false;

@@ -2,18 +2,11 @@
 // parameters of the run, with the operations that change them.
 #pragma once
 
-#include <array>
 #include <stdexcept>
 #include <string>
 
+#include "sim/field_grid.h"
 #include "sim/kernel_path.h"
-
-// Storage of every grid in each direction. Only rows 0..NY and columns 0..NX are used; the rest
-// stays 0.0.
-constexpr int GridCapacity = 500;
-
-// A fixed grid of doubles indexed [row][column], rows downward, columns rightward.
-using FieldGrid = std::array<std::array<double, GridCapacity>, GridCapacity>;
 
 // The seven velocity fields the user can choose from.
 enum class FlowPattern { LeftToRight, DiagDown, Explode, Swirl, Still, Implode, Wave };
@@ -29,26 +22,36 @@ class StepOverflowError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// A value-initialised FieldState (std::make_unique<FieldState>()) is all zeros. It is about
-// 10 MB, so it belongs on the heap.
+// A new FieldState is all zeros. Its five grids share one side, fixed when it is made: the
+// window's GridCapacity (five grids of 2 MB), or the side of the one grid a state will hold
+// (StartupGridSide: five of 178 kB). NX and NY stay below that side.
 struct FieldState {
-  FieldGrid Temp;      // temperature of each cell, nominally 0..1
-  FieldGrid TempRate;  // rate of change from the last step, interior cells only
-  FieldGrid VelX;      // velocity along the columns, positive rightward
-  FieldGrid VelY;      // velocity along the rows, positive downward
-  int NX;              // cell widths across the square
-  int NY;              // cell widths down the square
-  int BlobSz;          // half the side of a deposited square, in cells
-  double BlobTemp;     // temperature a deposit writes
-  double DX;           // cell width, 1/NX
-  double DY;           // cell height, 1/NY
-  double Time;         // simulated time: the sum of all step lengths
-  double MaxVelSq;     // largest VelX^2 + VelY^2 over the used cells
-  double Diff;         // diffusion coefficient, 0..0.01
+  // Grids of GridCapacity x GridCapacity, as the window holds them.
+  FieldState() : FieldState(GridCapacity) {}
+  // Grids of side x side.
+  explicit FieldState(int side)
+      : Temp(side), TempRate(side), VelX(side), VelY(side), StepStaging(side) {}
+
+  FieldGrid Temp;       // temperature of each cell, nominally 0..1
+  FieldGrid TempRate;   // rate of change from the last step, interior cells only
+  FieldGrid VelX;       // velocity along the columns, positive rightward
+  FieldGrid VelY;       // velocity along the rows, positive downward
+  int NX = 0;           // cell widths across the square
+  int NY = 0;           // cell widths down the square
+  int BlobSz = 0;       // half the side of a deposited square, in cells
+  double BlobTemp = 0;  // temperature a deposit writes
+  double DX = 0;        // cell width, 1/NX
+  double DY = 0;        // cell height, 1/NY
+  double Time = 0;      // simulated time: the sum of all step lengths
+  double MaxVelSq = 0;  // largest VelX^2 + VelY^2 over the used cells
+  double Diff = 0;      // diffusion coefficient, 0..0.01
 
   // New interior temperatures of the step in progress. A step commits them to Temp only once
   // it knows all of them are finite.
   FieldGrid StepStaging;
+
+  // The side of every grid.
+  int GridSide() const { return Temp.Side(); }
 
   // Cold field everywhere, diagonal flow (VelX = VelY = 1), MaxVelSq recomputed.
   void ResetFields();

@@ -2,8 +2,14 @@
 #include "sim/startup.h"
 
 #include <iterator>
+#include <stdexcept>
+#include <string>
 
 void SetStartupGrid(FieldState& state) {
+  if (state.GridSide() < StartupGridSide)
+    throw std::invalid_argument("SetStartupGrid: grids of side " +
+                                std::to_string(state.GridSide()) +
+                                " cannot hold the start-up grid");
   state.NX = StartupCells;
   state.NY = StartupCells;
   state.DX = 1.0 / state.NX;

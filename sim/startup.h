@@ -6,6 +6,9 @@
 
 // Cell widths across and down the square.
 constexpr int StartupCells = 150;
+// The grids' side that holds the start-up grid, rows and columns 0..StartupCells: the side of a
+// state that only a program's run holds (a batch run, a simulation), whose grid never changes.
+constexpr int StartupGridSide = StartupCells + 1;
 // The temperature a deposit writes until the scale is clicked.
 constexpr double StartupBlobTemp = 1.0;
 // BlobSz for each item of the blob-size choice: Small, Medium, Large.
@@ -18,7 +21,8 @@ constexpr int DiffusionBarMaximum = 100;
 // Diff at a position of a diffusion bar that runs from 0 to `maximum`: 0 to 0.01.
 double DiffusionAtBarPosition(int position, int maximum);
 
-// NX and NY become StartupCells, DX and DY the cell width and height.
+// NX and NY become StartupCells, DX and DY the cell width and height. Throws
+// std::invalid_argument for a state whose grids are too small to hold them.
 void SetStartupGrid(FieldState& state);
 
 // BlobSz for an item of the blob-size choice; for no item (-1) or any other, `current`.

@@ -37,6 +37,10 @@ struct StepCoefficients {
   double dt;
 };
 
+// The rows a row of the rate pass reads and writes. The rows take it, and the coefficients, by
+// value: GCC then holds to the pointers' restrict and knows that no store of the loop changes a
+// coefficient, so the loop vectorises with no run-time alias checks (taken by reference, the
+// checks exceed GCC's limit once the grids' rows come from storage of their own).
 struct RowPointers {
   const double* __restrict up;
   const double* __restrict mid;
@@ -48,7 +52,7 @@ struct RowPointers {
 };
 
 template <bool Diffuse>
-ADS_KERNEL_INLINE void UpwindRow(const RowPointers& p, const StepCoefficients& c, int last) {
+ADS_KERNEL_INLINE void UpwindRow(const RowPointers p, const StepCoefficients c, int last) {
   for (int j = 1; j <= last; ++j) {
     const double t = p.mid[j];
     const double u = p.u[j];
@@ -79,7 +83,7 @@ ADS_KERNEL_INLINE void UpwindRow(const RowPointers& p, const StepCoefficients& c
 // uniform, and the centred first differences and the second differences share their inputs.
 // The second differences are scaled by 1/DX^2 before they are weighted, as in the formulas, so a
 // field grows too large for this scheme well before it is too large for the upwind one.
-ADS_KERNEL_INLINE void LaxWendroffRow(const RowPointers& p, const StepCoefficients& c, int last) {
+ADS_KERNEL_INLINE void LaxWendroffRow(const RowPointers p, const StepCoefficients c, int last) {
   const double halfDt = c.dt * 0.5;
   for (int j = 1; j <= last; ++j) {
     const double t = p.mid[j];
