@@ -10,9 +10,10 @@
 //   the whole pixels from the one holding its first end to the one holding its last: each cap
 //   reaches half a pixel beyond its end.
 // - The minor coordinate is kept in 1/65536 of a pixel and steps by the slope, the ratio of the
-//   extents truncated toward zero. It starts half a step back from the first end, is carried to
-//   the first pixel's edge (to its middle when the slope is positive) and is floored to give
-//   each pixel's row or column.
+//   extents truncated toward zero, from pixel to pixel; each pixel takes its floor. At the first
+//   pixel it is the first end's, moved back half a step, then on by the slope over the way from
+//   the cap's start (half a pixel before the first end) to the first pixel's leading edge, or to
+//   its middle when the slope is positive.
 // - Pixels outside the picture are left out.
 #include "picture/line_drawer.h"
 
@@ -81,7 +82,7 @@ void Walk(int a0, int b0, int a1, int b1, Put put) {
   const int first = (start + kHalfPixel) >> kEndShift;
   const int stop = (end + kHalfPixel) >> kEndShift;
   int minor = b0 * (1 << (kMinorShift - kEndShift)) - (slope >> 1);
-  const int toEdge = (first << kEndShift) + (slope > 0 ? kHalfPixel : 0) - start;
+  const int toEdge = first * (1 << kEndShift) + (slope > 0 ? kHalfPixel : 0) - start;
   minor += (toEdge * slope) >> kEndShift;
   for (int a = first; a < stop; ++a) {
     put(a, minor >> kMinorShift);
