@@ -146,12 +146,12 @@ class EndPicker {
         l.X0 /= 2, l.Y0 /= 2;
         break;
       }
-      case 5:
-        l.X1 = l.X0 + Below(7) - 3;
-        break;  // steep
-      case 6:
-        l.Y1 = l.Y0 + Below(7) - 3;
-        break;  // shallow
+      case 5:  // steep
+        l.X1 = Near(l.X0);
+        break;
+      case 6:  // shallow
+        l.Y1 = Near(l.Y0);
+        break;
       default:
         break;
     }
@@ -160,6 +160,11 @@ class EndPicker {
 
  private:
   int Below(int n) { return static_cast<int>(gen_() % static_cast<unsigned>(n)); }
+  // Within 3 of v, toward zero where v is at an int's limit.
+  int Near(int v) {
+    const int d = Below(4);
+    return v > 0 ? v - d : v + d;
+  }
   int Pick(std::initializer_list<int> values) { return values.begin()[Below(values.size())]; }
   std::mt19937 gen_;
 };
