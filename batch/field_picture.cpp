@@ -1,33 +1,8 @@
-// The field picture of a batch run's state, painted as the window's field view paints it.
+// The field picture of a batch run's state, composed as the window's field view composes it.
 #include "batch/field_picture.h"
 
-#include <algorithm>
-#include <array>
-
 #include "display/pictures.h"
-
-namespace {
-
-// The slices of a run as the field picture draws them: slot k holds slice k.
-struct SliceLine {
-  SliceRecord record;
-  const SliceRecord& Record() const { return record; }
-};
-class SliceLines {
- public:
-  explicit SliceLines(const std::vector<SliceRecord>& slices) {
-    for (std::size_t k = 0; k < slices.size() && k < lines_.size(); ++k)
-      lines_[k] = SliceLine{slices[k]};
-    count_ = static_cast<int>(std::min(slices.size(), lines_.size()));
-  }
-  const SliceLine* At(int k) const { return k < count_ ? &lines_[k] : nullptr; }
-
- private:
-  std::array<SliceLine, NSlices> lines_{};
-  int count_ = 0;
-};
-
-}  // namespace
+#include "picture/compose_field.h"
 
 void PaintFieldPicture(const ScenarioRun& run, QImage& picture) {
   const FieldState& s = *run.state;
@@ -35,7 +10,8 @@ void PaintFieldPicture(const ScenarioRun& run, QImage& picture) {
   if (picture.width() != s.NX + 1 || picture.height() != s.NY + 1 ||
       picture.format() != QImage::Format_RGB32)
     picture = CreatePicture(s.NX + 1, s.NY + 1);
-  ComposeFieldPicture(picture, s, SliceLines(run.slices), [](const SliceLine&) {});
+  // Slot k holds slice k, as the run's slices are listed.
+  ComposeFieldPicture(ViewOf(picture), s, run.slices);
 }
 
 QImage FieldPictureOf(const ScenarioRun& run) {

@@ -1,6 +1,6 @@
 // Times composing one field picture (temperature, 49 arrows, 4 slice lines) against a naive
-// per-pixel setPixel form, and one 151-sample FillSlice. Both forms of the picture must be
-// identical before anything is timed.
+// form (a setPixel per cell, QPainter's lines), and one 151-sample FillSlice. Both forms of the
+// picture must be identical before anything is timed.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -40,15 +40,10 @@ Scene& TheScene() {
 }
 
 void ComposeFast(QImage& picture, const Scene& scene) {
-  PaintTemperature(picture, *scene.state);
-  QPainter painter;
-  BeginLinePainter(painter, picture);
-  PaintArrows(painter, *scene.state);
-  PaintSlices(painter, scene.table, [](FakeSliceWindow&) {});
-  painter.end();
+  ComposeFieldPicture(picture, *scene.state, scene.table, [](FakeSliceWindow&) {});
 }
 
-// The same picture the slow way: a setPixel call per cell, one drawLine per arrow.
+// The same picture the slow way: a setPixel call per cell, one QPainter drawLine per line.
 void ComposeNaive(QImage& picture, const Scene& scene) {
   const FieldState& s = *scene.state;
   for (int i = 0; i < picture.height(); ++i)
@@ -64,7 +59,10 @@ void ComposeNaive(QImage& picture, const Scene& scene) {
       painter.drawLine(x, y, static_cast<int>(x + 10 * s.VelX[y][x]),
                        static_cast<int>(y + 10 * s.VelY[y][x]));
     }
-  for (const FakeSliceWindow& w : scene.windows) DrawSliceLine(w.record, painter);
+  for (const FakeSliceWindow& w : scene.windows) {
+    painter.setPen(QPen(ToQColor(SlotColour(w.record.SliceNo)), 0));
+    painter.drawLine(w.record.X0, w.record.Y0, w.record.X1, w.record.Y1);
+  }
 }
 
 template <void (*Compose)(QImage&, const Scene&)>
@@ -110,11 +108,10 @@ void BM_Lines(benchmark::State& state) {
   Scene& scene = TheScene();
   QImage picture = CreatePicture(151, 151);
   for (auto _ : state) {
-    QPainter painter;
-    BeginLinePainter(painter, picture);
-    PaintArrows(painter, *scene.state);
-    PaintSlices(painter, scene.table, [](FakeSliceWindow&) {});
-    painter.end();
+    const PixelView view = ViewOf(picture);
+    PaintArrows(view, *scene.state);
+    PaintSlices(view, scene.table, [](FakeSliceWindow&) {});
+    benchmark::ClobberMemory();
   }
 }
 BENCHMARK(BM_Lines)->Name("Compose/part/lines")->Unit(benchmark::kMicrosecond);

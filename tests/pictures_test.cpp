@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QPainter>
 #include <vector>
 
 #include "display/pictures.h"
@@ -17,11 +16,9 @@ constexpr QRgb kWhite = 0xFFFFFFFF;
 // with the line of `slice` over them when one is given.
 void ComposeInto(QImage& picture, const FieldState& s, const SliceRecord* slice = nullptr) {
   PaintTemperature(picture, s);
-  QPainter painter;
-  BeginLinePainter(painter, picture);
-  PaintArrows(painter, s);
-  if (slice != nullptr) DrawSliceLine(*slice, painter);
-  painter.end();
+  const PixelView view = ViewOf(picture);
+  PaintArrows(view, s);
+  if (slice != nullptr) DrawSliceLine(*slice, view);
 }
 
 QImage FieldPicture(const FieldState& s) {
@@ -176,11 +173,8 @@ TEST(Pictures, OnlyOccupiedSlotsAreDrawnAndRefilledInSlotOrder) {
   table.Finish();
 
   QImage p = FieldPicture(*s);
-  QPainter painter;
-  BeginLinePainter(painter, p);
   std::vector<int> refilled;
-  PaintSlices(painter, table, [&](FakeSliceWindow& w) { refilled.push_back(w.record.SliceNo); });
-  painter.end();
+  PaintSlices(ViewOf(p), table, [&](FakeSliceWindow& w) { refilled.push_back(w.record.SliceNo); });
 
   EXPECT_EQ(refilled, (std::vector<int>{0, 2}));
   for (int x = 10; x < 100; ++x) {
