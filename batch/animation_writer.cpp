@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <system_error>
@@ -23,6 +24,9 @@ namespace {
 // Frames waiting at most: enough to ride out the encoder's slower frames, few enough to bound
 // the memory (about 1.5 MB a frame at scale 4, 5.8 MB at scale 8).
 constexpr std::size_t kFramesQueued = 8;
+
+// How often Add asks its caller whether to go on asking while it waits for room in the queue.
+constexpr auto kAskEvery = std::chrono::milliseconds(20);
 
 QString SystemReason(int error) {
   return QString::fromLocal8Bit(SystemErrorText(error));
@@ -66,12 +70,22 @@ QString AnimationWriter::Start() {
   return {};
 }
 
-QString AnimationWriter::Add(const QImage& picture) {
+QString AnimationWriter::Add(const QImage& picture, const std::function<bool()>& keepAsking) {
   if (QString failed = Failure(); !failed.isEmpty()) return failed;
   QImage frame;
   AnimationFrame(picture, settings_.scale, frame_, frame);
   // Refused only once a failure aborted the queue.
-  if (!queue_.Push(std::move(frame))) return Failure();
+  bool asking = static_cast<bool>(keepAsking);
+  for (;;) {
+    if (!asking) {
+      if (!queue_.Push(std::move(frame))) return Failure();
+      break;
+    }
+    const auto pushed = queue_.PushFor(std::move(frame), kAskEvery);
+    if (pushed == BoundedQueue<QImage>::Pushed::Ended) return Failure();
+    if (pushed == BoundedQueue<QImage>::Pushed::Queued) break;
+    asking = keepAsking();
+  }
   ++frames_;
   return {};
 }

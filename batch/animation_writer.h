@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -41,8 +42,10 @@ class AnimationWriter {
   // Queues `picture` (Format_RGB32, of the settings' size), magnified, as the next frame,
   // waiting only while the queue is full. An empty result means queued; otherwise why this frame
   // or an earlier one could not be written (ffmpeg's last error line among it), and no frame is
-  // taken after that.
-  QString Add(const QImage& picture);
+  // taken after that. While it waits, `keepAsking` (when given) is called about every 20 ms, so
+  // that the caller notices an interrupt while the encoder is slow or stalled; once it returns
+  // false it is not called again, and the frame is still queued once there is room.
+  QString Add(const QImage& picture, const std::function<bool()>& keepAsking = {});
 
   // The frames queued so far.
   int Frames() const { return frames_; }

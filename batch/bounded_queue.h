@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -34,6 +35,30 @@ class BoundedQueue {
     // Woken after the lock is let go, the other thread does not wait for it.
     notEmpty_.notify_one();
     return true;
+  }
+
+  // What a push that waits for a while found.
+  enum class Pushed { Queued, Full, Ended };
+
+  // Queues `item` as Push does, but waits at most `wait` while the queue is full: Queued, Full
+  // (still full after `wait`) or Ended (closed or aborted); unless Queued, `item` is left as it
+  // was. For a caller that must do something else now and then while it waits.
+  template <typename Rep, typename Period>
+  Pushed PushFor(T&& item, std::chrono::duration<Rep, Period> wait) {
+    {
+      std::unique_lock lock(mutex_);
+      const auto room = [this] { return items_.size() < capacity_ || state_ != Open; };
+      if (!room()) {
+        ++waiting_;
+        notFull_.wait_for(lock, wait, room);
+        --waiting_;
+      }
+      if (state_ != Open) return Pushed::Ended;
+      if (items_.size() >= capacity_) return Pushed::Full;
+      items_.push_back(std::move(item));
+    }
+    notEmpty_.notify_one();
+    return Pushed::Queued;
   }
 
   // Moves the oldest item into `item`, waiting while the queue is empty and open. False once it

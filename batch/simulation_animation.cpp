@@ -61,33 +61,48 @@ int Simulation::Animate(const AnimationRequest& request, const KeepGoing& keepGo
   if (const QString failed = StartAnimation(options, size, writer); !failed.isEmpty())
     throw SimulationWriteError(failed.toStdString());
 
+  // Once `keepGoing` says false it is asked no more: the steps stop and the file is finished.
+  // It is asked by the steps' loop and, while a frame waits for the encoder to make room, by
+  // the writer too, so that an interrupt stops the steps at once however slow the encoder is.
+  bool stopped = false;
+  const KeepGoing ask = [&] {
+    if (!stopped) stopped = !keepGoing();
+    return !stopped;
+  };
   QImage picture;
-  // The present state as the next frame.
-  auto add = [&] {
+  // The present state as the next frame; `asking` while the steps go on.
+  auto add = [&](bool asking) {
     PaintFieldPicture(run_, picture);
-    if (const QString failed = writer->Add(picture); !failed.isEmpty()) {
+    if (const QString failed = writer->Add(picture, asking ? ask : KeepGoing());
+        !failed.isEmpty()) {
       writer->Abandon();
       throw SimulationWriteError("could not write " + QuotedValue(options.animation) + ": " +
                                  failed.toStdString());
     }
   };
-  // A frame after `done` of the animation's steps on its output steps.
+  // A frame after `done` of the animation's steps on its output steps. Stopped while it waited,
+  // the frame is queued all the same, and the steps end there.
+  struct Stopped {};
   auto frame = [&](int done) {
-    if (IsOutputStep(done, options.steps, options.every)) add();
+    if (!IsOutputStep(done, options.steps, options.every)) return;
+    add(true);
+    if (stopped) throw Stopped{};
   };
   // Stopped early, the file still ends with the last state reached.
   auto finish = [&](int done) {
-    if (!IsOutputStep(done, options.steps, options.every)) add();
+    if (!IsOutputStep(done, options.steps, options.every)) add(false);
     if (const QString failed = writer->Finish(); !failed.isEmpty())
       throw SimulationWriteError(failed.toStdString());
   };
-  frame(0);
   int done = 0;
   try {
-    done = Advance(options.steps, keepGoing, [&](int d) {
+    frame(0);
+    done = Advance(options.steps, ask, [&](int d) {
       done = d;
       frame(d);
     });
+  } catch (const Stopped&) {
+    // The frame of `done` is queued: the file ends with it.
   } catch (const SimulationOverflow&) {
     finish(done);
     throw;

@@ -1,6 +1,7 @@
 // BoundedQueue, the queue between a batch run's steps and its writers: a push waits only while
-// the queue is full, items come out in the order they went in, closing or aborting it wakes a
-// blocked push or pop, and recycled items are handed back with their storage.
+// the queue is full (or for a while, if asked), items come out in the order they went in, closing
+// or aborting it wakes a blocked push or pop, and recycled items are handed back with their
+// storage.
 #include "batch/bounded_queue.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +85,36 @@ TEST(BoundedQueue, APushWaitsOnlyWhileTheQueueIsFull) {
     EXPECT_EQ(item, expected);
   }
   EXPECT_EQ(queue.Waiting(), 0u);
+}
+
+// A push that waits for a while: into a queue with room it queues at once; into a full one it
+// waits, and queues once a pop makes room within its time, or else gives Full with its item
+// left as it was; into a closed or aborted queue it gives Ended.
+TEST(BoundedQueue, APushForAWhileQueuesOnceThereIsRoomOrSaysItIsFull) {
+  using Pushed = BoundedQueue<int>::Pushed;
+  BoundedQueue<int> queue(1);
+  ASSERT_EQ(queue.PushFor(1, 30s), Pushed::Queued) << "a push into a queue with room waited";
+  // Far longer than the test: only a pop can end the wait with the item queued.
+  Call full(queue, [&queue] { return queue.PushFor(2, 30s) == Pushed::Queued; });
+  ASSERT_TRUE(full.Waits()) << "a push into a full queue returned without a pop";
+  int item = 0;
+  ASSERT_TRUE(queue.Pop(item));
+  EXPECT_EQ(item, 1);
+  ASSERT_TRUE(full.Result()) << "the push did not queue its item once a pop made room";
+  EXPECT_EQ(queue.Waiting(), 0u);
+
+  BoundedQueue<std::vector<int>> frames(1);
+  ASSERT_EQ(frames.PushFor(std::vector<int>{1}, 0s),
+            BoundedQueue<std::vector<int>>::Pushed::Queued);
+  std::vector<int> next{2, 3};
+  EXPECT_EQ(frames.PushFor(std::move(next), 1ms), BoundedQueue<std::vector<int>>::Pushed::Full);
+  EXPECT_EQ(next, (std::vector<int>{2, 3})) << "a push that found no room took its item";
+  frames.Close();
+  EXPECT_EQ(frames.PushFor(std::move(next), 1ms), BoundedQueue<std::vector<int>>::Pushed::Ended);
+  EXPECT_EQ(next, (std::vector<int>{2, 3}));
+  BoundedQueue<int> aborted(2);
+  aborted.Abort();
+  EXPECT_EQ(aborted.PushFor(1, 0s), Pushed::Ended);
 }
 
 // A push blocked on a full queue, or a pop on an empty one, is woken by Close and by Abort and
