@@ -15,7 +15,12 @@ class BetweenSteps {
   using Call = std::function<void()>;
   static constexpr std::chrono::milliseconds kEvery{100};
 
-  void Add(Call call) { calls_.push_back(std::move(call)); }
+  // Adds a call; the calls first run kEvery after the last one added, which has just shown its
+  // start (a bar at 0, the first picture).
+  void Add(Call call) {
+    calls_.push_back(std::move(call));
+    last_ = Clock::now();
+  }
   bool Empty() const { return calls_.empty(); }
   // Runs the calls when kEvery has passed since they last ran.
   void Due() {
