@@ -283,14 +283,19 @@ a playable file of the frames so far, then raises. progress=True as for step().)
           "run",
           [](Simulation& sim, int steps, int every, bool progress) {
             RunSeries series;
+            BetweenSteps between;
+            const ProgressBar bar(progress, steps, sim, between);
             bool interrupted = false;
             try {
-              WithProgress(sim, progress, steps, [&](const KeepGoing& keepGoing) {
-                return sim.Run(steps, every, keepGoing,
-                               [&](const Simulation::Frame& frame) { series.Add(frame); });
-              });
+              WithoutGil(
+                  [&](const KeepGoing& keepGoing) {
+                    return sim.Run(steps, every, keepGoing,
+                                   [&](const Simulation::Frame& frame) { series.Add(frame); });
+                  },
+                  &between);
             } catch (py::error_already_set& e) {
-              // Ctrl+C ends the run with the frames so far; any other exception is raised.
+              // Ctrl+C during the steps ends the run with the frames so far; any other
+              // exception is raised.
               if (!e.matches(PyExc_KeyboardInterrupt)) throw;
               interrupted = true;
             }
@@ -320,9 +325,9 @@ progress=True as for step().)")
                                    [&](const Simulation::Frame& frame) { view.Offer(frame); });
                   },
                   &between);
-            } catch (py::error_already_set&) {
-              // Interrupted: the picture shows the state the steps stopped at.
-              view.Update();
+            } catch (...) {
+              // Interrupted or stopped by an overflow: the picture shows the state reached.
+              view.ShowNow(sim);
               throw;
             }
           },

@@ -40,3 +40,11 @@ void LiveView::Update() {
   using namespace py::literals;
   handle_.attr("update")(image_("data"_a = py::bytes(png)));
 }
+
+void LiveView::ShowNow(const Simulation& simulation) {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    pending_ = simulation.PicturePng(Simulation::kNotebookScale);
+  }
+  Update();
+}

@@ -22,6 +22,8 @@ class LiveView {
   void Offer(const Simulation::Frame& frame);
   // Shows the latest picture made, if it is not shown yet. Needs the GIL.
   void Update();
+  // Shows the simulation's present picture, once its call has stopped. Needs the GIL.
+  void ShowNow(const Simulation& simulation);
 
  private:
   using Clock = std::chrono::steady_clock;

@@ -160,3 +160,26 @@ def test_notebook_picture_is_about_450_pixels_across():
         pixels = np.asarray(image.convert("RGB"))
     assert pixels.shape == (453, 453, 3)
     assert np.array_equal(pixels, sim.picture(3))
+
+
+OVERFLOW = SHELL + r"""
+import base64
+import numpy as np
+columns = np.arange(151)
+wave = np.sin(2 * np.pi * columns / 5.8)
+sim = ad.Simulation(flow="diag-down", scheme="lax-wendroff")
+sim.load_field(3e303 * np.outer(wave, wave))
+try:
+    sim.show(10000, 1000)
+    outcome = "returned"
+except ad.StepOverflowError:
+    outcome = "StepOverflowError"
+print(json.dumps({"outcome": outcome, "steps": sim.steps, "last_shown": shown[-1]["png"],
+                  "state": base64.b64encode(sim._repr_png_()).decode(), "count": len(shown)}))
+"""
+
+
+def test_an_overflow_leaves_the_state_reached_shown():
+    got = child(OVERFLOW)
+    assert got["outcome"] == "StepOverflowError" and 0 < got["steps"] < 1000
+    assert got["count"] == 2 and got["last_shown"] == got["state"]
