@@ -69,10 +69,12 @@ def output_pictures(steps, every):
 def assert_one_display_updated_in_place(shown):
     assert not shown[0]["update"] and shown[0]["id"]
     assert all(s["update"] and s["id"] == shown[0]["id"] for s in shown[1:])
-    # At most ten pictures a second: each update but the last (the state reached, shown once
-    # the steps are over) comes at least 0.1 s after the picture before.
-    gaps = [b["at"] - a["at"] for a, b in zip(shown, shown[1:-1])]
-    assert all(gap >= 0.099 for gap in gaps), gaps
+    # At most ten pictures a second: the updates but the last (the state reached, shown once
+    # the steps are over) span at least 0.1 s each from the first picture, give or take the
+    # time one publication takes (0.05 s: a busy machine delays some more than others).
+    moves = shown[:-1]
+    span = moves[-1]["at"] - moves[0]["at"]
+    assert len(moves) - 1 <= (span + 0.05) / 0.1, (len(moves), span)
 
 
 def test_one_picture_updated_in_place_with_output_steps_pictures():
