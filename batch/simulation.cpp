@@ -284,10 +284,17 @@ QImage Simulation::Picture(int scale) const {
 
 std::string Simulation::PicturePng(int scale) const {
   const Busy busy(*this);
-  const int s = PictureScale(scale);
+  return EncodedPicture(PictureScale(scale));
+}
+
+std::string Simulation::EncodedPicture(int scale) const {
   QImage magnified;
-  MagnifyPicture(FieldPictureOf(run_), s, magnified);
+  MagnifyPicture(FieldPictureOf(run_), scale, magnified);
   QByteArray png;
   if (!EncodePng(magnified, png)) throw SimulationWriteError("the picture could not be encoded");
   return png.toStdString();
+}
+
+std::string Simulation::Frame::PicturePng(int scale) const {
+  return simulation_.EncodedPicture(PictureScale(scale));
 }

@@ -116,10 +116,26 @@ class Simulation {
   // and SimulationOverflow after finishing the file.
   int Animate(const AnimationRequest& request, const KeepGoing& keepGoing);
 
+  class Frame;
+  // Called by Run at each of its output steps, on the stepping thread, between two steps.
+  using OnOutput = std::function<void(const Frame&)>;
+  // Steps `steps` steps as Step does, and hands `output` the state at the output steps of a
+  // batch run of `steps` steps with --every `every`: at step 0 of the call, every `every` steps
+  // and at the last. Stopped by `keepGoing` before the last, it hands over the state reached
+  // too, as an interrupted batch run writes its outputs. Returns the steps taken. Throws
+  // SimulationValueError for fewer than 0 steps or an `every` that --every refuses, and
+  // SimulationOverflow as Step does, the frames before it handed over.
+  int Run(int steps, int every, const KeepGoing& keepGoing, const OnOutput& output);
+
   // The state, for reading.
   const FieldState& State() const { return *run_.state; }
   int Steps() const { return steps_; }
   double Time() const { return run_.state->Time; }
+  // The length of the next step, as the step computes it from the present state.
+  double NextStepLength() const;
+  // The position of each column (x, from 0 to 1) and of each row (y, downward).
+  std::vector<double> ColumnPositions() const;
+  std::vector<double> RowPositions() const;
   // The option values that give the present settings back: "swirl", "lax-wendroff", "large".
   std::string_view Flow() const;
   std::string_view Scheme() const;
@@ -141,6 +157,8 @@ class Simulation {
   QImage Picture(int scale) const;
   // The same as PNG bytes, as a batch run writes them.
   std::string PicturePng(int scale) const;
+  // The scale of a simulation's picture in a notebook: about 450 pixels across.
+  static constexpr int kNotebookScale = 3;
 
   // The whole state as bytes, and a simulation from them: the field, the flow, the scheme, the
   // diffusion, the blob settings, the slices, the time, the steps and the session still to play.
@@ -175,6 +193,8 @@ class Simulation {
   // Apply of `option` whose value is the call's `values` joined by ',' ("--deposit" "40,75"),
   // a fault naming them.
   int ApplyGiven(const char* option, const std::vector<CallValue>& values);
+  // The picture's PNG bytes, with `scale` already checked; no guard against another thread.
+  std::string EncodedPicture(int scale) const;
   // Step's loop, with `afterStep(done)` called after each step and its session's actions.
   int Advance(int steps, const KeepGoing& keepGoing, const std::function<void(int)>& afterStep);
 
@@ -183,4 +203,26 @@ class Simulation {
   FlowPattern flow_ = FlowPattern::LeftToRight;
   int steps_ = 0;
   mutable std::atomic<bool> busy_{false};
+};
+
+// The simulation at one of Run's output steps, for reading on the stepping thread while Run holds
+// it: valid only during the call of OnOutput it is handed to.
+class Simulation::Frame {
+ public:
+  Frame(const Simulation& simulation, bool last) : simulation_(simulation), last_(last) {}
+  // The simulation's steps and time.
+  int Step() const { return simulation_.steps_; }
+  double Time() const { return simulation_.Time(); }
+  const FieldState& State() const { return *simulation_.run_.state; }
+  // The open slices in slot order, and the samples of one of them as its table holds them.
+  const std::vector<SliceRecord>& Slices() const { return simulation_.run_.slices; }
+  std::vector<SliceSample> Samples(const SliceRecord& slice) const;
+  // The field picture as PNG bytes, as PicturePng gives it.
+  std::string PicturePng(int scale) const;
+  // Whether this is the call's last frame: its last step, or the state it stopped at.
+  bool Last() const { return last_; }
+
+ private:
+  const Simulation& simulation_;
+  bool last_;
 };

@@ -4,8 +4,10 @@
 In each round, for one scenario (Swirl, a blob, a slice, Lax-Wendroff): python_bench_reference
 steps it N times with the bare kernel loop and composes its picture (timed in C++), and here
 the module does the same: sim.step(N), then N calls of sim.step(1) from the same start, and
-sim.picture(). Before it reports, the module's fields after N steps (both ways) and its picture
-must be the C++ ones to the last bit. sim.field must be a view: its base the Simulation, its
+sim.picture(); then sim.step(N, progress=True) beside sim.step(N), the bar's cost. Before it
+reports, the module's fields after N steps (both ways) and its picture
+must be the C++ ones to the last bit, the field after the steps with a bar must be the one
+without, and the bar must end at N of N. sim.field must be a view: its base the Simulation, its
 data where the state is as the steps go, and no allocation of its size (tracemalloc, which must
 see the copy np.array makes). Each side times its own thread's CPU time, which time spent
 waiting for a core on a shared machine leaves out (the wall times are printed beside them); the
@@ -76,6 +78,38 @@ def picture_us(sim, pictures):
             sim.picture()
         batches.append((time.thread_time() - cpu) / 10 * 1e6)
     return statistics.median(batches)
+
+
+def progress_round(steps, number):
+    """sim.step(steps) without and with progress=True, in turns, the bar's text kept: the CPU
+    times of each, the fields after each, and the bar's last text."""
+    import io
+
+    import tqdm.auto
+
+    # tqdm's first bar in a process costs some 20 ms of its own setting up: not the steps'.
+    tqdm.auto.tqdm(total=1, file=io.StringIO()).close()
+
+    plain = ad.Simulation.from_options(SCENARIO)
+    barred = ad.Simulation.from_options(SCENARIO)
+    bar = io.StringIO()
+    times = {}
+    for side in (["plain", "bar"] if number % 2 == 0 else ["bar", "plain"]):
+        if side == "plain":
+            times[side] = timed(lambda: plain.step(steps))[0]
+        else:
+            # tqdm writes to sys.stderr as it is when the bar starts.
+            stderr, sys.stderr = sys.stderr, bar
+            try:
+                times[side] = timed(lambda: barred.step(steps, progress=True))[0]
+            finally:
+                sys.stderr = stderr
+    if plain.field.tobytes() != barred.field.tobytes():
+        fail("the field after sim.step(N, progress=True) differs from the one after sim.step(N)")
+    last = bar.getvalue().rsplit("\r", 1)[-1]
+    if f"{steps}/{steps}" not in last:
+        fail(f"the progress bar did not end at {steps} of {steps}: {last!r}")
+    return times["plain"] / times["bar"]
 
 
 def check_field_view(steps):
@@ -166,6 +200,10 @@ def main():
                   f"{calls_cpu:.3f} ({calls_wall:.3f}); picture CPU us (medians of ten turns): C++ "
                   f"{cpp_pic:.2f}, sim.picture() {py_pic:.2f}")
     cpp.close()
+    # The bar's cost, rounds of their own: a ratio of rates, with the bar over without.
+    progress = [progress_round(args.steps, number) for number in range(args.rounds)]
+    print("progress=True, steps/s with the bar over without, each round: " +
+          ", ".join(f"{r:.4f}" for r in progress))
 
     median = {key: statistics.median(r[key] for r in rounds) for key in rounds[0]}
     print(f"\nsim.field: ten reads allocated {views} bytes; np.array(sim.field) {copied} "
@@ -181,6 +219,8 @@ def main():
     line(f"sim.step({args.steps}) rate / C++ kernel rate", median["rate"], "(target >= 0.97)",
          median["rate"] >= 0.97)
     print(f"  {'cost of a sim.step(1) call on top of its step (us)':<58} {median['call_us']:6.2f}")
+    line(f"sim.step({args.steps}, progress=True) rate / sim.step({args.steps}) rate",
+         statistics.median(progress), "(target >= 0.97)", statistics.median(progress) >= 0.97)
     line("sim.picture() / C++ FieldPictureOf + RGB888", median["picture"], "(target <= 1.10)",
          median["picture"] <= 1.1)
     sys.exit(0 if ok or not args.fail_on_missed_target else 1)

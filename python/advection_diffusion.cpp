@@ -7,6 +7,7 @@
 #include <pybind11/stl.h>
 
 #include <QImage>
+#include <charconv>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -18,8 +19,12 @@
 #include "batch/simulation.h"
 #include "cli/option_table.h"
 #include "python/arguments.h"
+#include "python/between_steps.h"
+#include "python/live_view.h"
 #include "python/module_constants.h"
 #include "python/package_names.h"
+#include "python/progress_bar.h"
+#include "python/run_series.h"
 
 namespace py = pybind11;
 using arguments::Flag;
@@ -37,16 +42,22 @@ namespace {
 
 // A step loop's question "go on?", answered by Python's signal handlers with the GIL held:
 // a KeyboardInterrupt raised there stops the steps, and is raised again once they have stopped.
+// The call's hook between steps (`between`: a progress bar, a live view) runs there too, and an
+// exception it raises stops the steps in the same way.
 class Interrupts {
  public:
-  KeepGoing Ask() {
-    return [this] {
+  KeepGoing Ask(BetweenSteps* between) {
+    return [this, between] {
       const py::gil_scoped_acquire gil;
-      if (PyErr_CheckSignals() == 0) return true;
-      raised_ = true;
-      // The exception stays set in the interpreter until the steps return.
-      error_ = std::make_unique<py::error_already_set>();
-      return false;
+      try {
+        if (PyErr_CheckSignals() != 0) throw py::error_already_set();
+        if (between) between->Due();
+        return true;
+      } catch (py::error_already_set& e) {
+        raised_ = true;
+        error_ = std::make_unique<py::error_already_set>(std::move(e));
+        return false;
+      }
     };
   }
   // Raises what a handler raised, once the GIL is held again.
@@ -59,29 +70,55 @@ class Interrupts {
   std::unique_ptr<py::error_already_set> error_;
 };
 
-// Runs `steps(keepGoing)` with the GIL released, then raises an interrupt that stopped it.
+// Runs `steps(keepGoing)` with the GIL released, `between`'s calls among the steps, then raises
+// an interrupt that stopped it.
 template <typename Steps>
-int WithoutGil(Steps steps) {
+int WithoutGil(Steps steps, BetweenSteps* between = nullptr) {
   Interrupts interrupts;
   int done = 0;
   {
     const py::gil_scoped_release released;
-    done = steps(interrupts.Ask());
+    done = steps(interrupts.Ask(between));
   }
   interrupts.RaiseIfAny();
+  if (between) between->Now();
   return done;
 }
 
-// The field as a read-only numpy view of the state's used cells, [row, column], kept alive by
-// the simulation it views.
-py::array FieldView(py::object self) {
+// A call's steps with its progress bar when `progress` is true: `steps(keepGoing)` run as
+// WithoutGil runs it, over `total` steps.
+template <typename Steps>
+int WithProgress(Simulation& sim, bool progress, int total, Steps steps) {
+  BetweenSteps between;
+  const ProgressBar bar(progress, total, sim, between);
+  return WithoutGil(steps, &between);
+}
+
+// The steps a bar counts to for a call's `steps`: its number, or 0 for a value the call itself
+// refuses, which it does before the first step.
+int BarTotal(const CallValue& steps) {
+  int total = 0;
+  const std::string& text = steps.text;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), total);
+  return error == std::errc() && end == text.data() + text.size() && total > 0 ? total : 0;
+}
+
+// One of the state's grids as a read-only numpy view of its used cells, [row, column], kept
+// alive by the simulation it views.
+py::array GridView(py::object self, const FieldGrid FieldState::* grid) {
   const Simulation& sim = self.cast<const Simulation&>();
   const FieldState& s = sim.State();
+  const FieldGrid& g = s.*grid;
   const auto stride = static_cast<py::ssize_t>(s.GridSide() * sizeof(double));
   py::array_t<double> view({static_cast<py::ssize_t>(s.NY + 1), static_cast<py::ssize_t>(s.NX + 1)},
-                           {stride, static_cast<py::ssize_t>(sizeof(double))}, &s.Temp[0][0], self);
+                           {stride, static_cast<py::ssize_t>(sizeof(double))}, &g[0][0], self);
   view.attr("flags").attr("writeable") = false;
   return view;
+}
+
+// The field: the temperature.
+py::array FieldView(py::object self) {
+  return GridView(std::move(self), &FieldState::Temp);
 }
 
 // The help --help gives for the option `name`: what it does, its values and their ranges, as
@@ -242,26 +279,31 @@ action at its own --at step as step() goes. A fault names the file and its line.
               .c_str())
       .def(
           "step",
-          [](Simulation& sim, const Whole& steps) {
+          [](Simulation& sim, const Whole& steps, const Flag& progress) {
             const int n = CallSteps(WholeOf(steps, "steps"));
-            return WithoutGil([&](const KeepGoing& keepGoing) { return sim.Step(n, keepGoing); });
+            return WithProgress(sim, FlagOf(progress, "progress"), n,
+                                [&](const KeepGoing& keepGoing) { return sim.Step(n, keepGoing); });
           },
-          py::arg("steps") = 1,
+          py::arg("steps") = 1, py::kw_only(), py::arg("progress") = false,
           R"(Take `steps` steps, as the window's ticks take them, each followed by the session's
 actions due then; returns the steps taken. The GIL is released meanwhile, and an
 interrupt (KeyboardInterrupt) stops the steps within about 0.1 s, the state whole at
 the last step taken. A step that would overflow raises StepOverflowError, the state
-as it was before it; `steps` outside 0 to 2147483647 raises ValueError.)")
+as it was before it; `steps` outside 0 to 2147483647 raises ValueError. progress=True
+shows a tqdm bar of the steps (python3-tqdm), updated at most ten times a second.)")
       .def(
           "play",
-          [](Simulation& sim) {
-            return WithoutGil([&](const KeepGoing& keepGoing) { return sim.Play(keepGoing); });
+          [](Simulation& sim, const Flag& progress) {
+            return WithProgress(sim, FlagOf(progress, "progress"), sim.StepsToSessionEnd(),
+                                [&](const KeepGoing& keepGoing) { return sim.Play(keepGoing); });
           },
-          "Step to the session's last --at; returns the steps taken.")
+          py::kw_only(), py::arg("progress") = false,
+          "Step to the session's last --at; returns the steps taken. progress=True as for "
+          "step().")
       .def(
           "animate",
           [](Simulation& sim, const Path& path, const Whole& steps, const Whole& every,
-             const Whole& fps, const Whole& scale, const Flag& force) {
+             const Whole& fps, const Whole& scale, const Flag& force, const Flag& progress) {
             AnimationRequest request;
             request.path = PathOf(path, "path");
             request.steps = WholeOf(steps, "steps");
@@ -269,21 +311,98 @@ as it was before it; `steps` outside 0 to 2147483647 raises ValueError.)")
             request.fps = WholeOf(fps, "fps");
             request.scale = WholeOf(scale, "scale");
             request.force = FlagOf(force, "force");
-            WithoutGil([&](const KeepGoing& keepGoing) { return sim.Animate(request, keepGoing); });
+            WithProgress(sim, FlagOf(progress, "progress"), BarTotal(request.steps),
+                         [&](const KeepGoing& keepGoing) { return sim.Animate(request, keepGoing); });
             return path.value;
           },
           py::arg("path"), py::arg("steps"), py::arg("every"), py::kw_only(), py::arg("fps") = 0,
-          py::arg("scale") = 0, py::arg("force") = false,
+          py::arg("scale") = 0, py::arg("force") = false, py::arg("progress") = false,
           R"(Take `steps` steps and write the animation --animation writes: a frame of the present
 state, then every `every` steps and at the last step. The format comes from the name
 (.mkv, .mp4, .webm, ...); fps and scale are --fps and --scale (0: their defaults).
 An existing file is replaced only with force=True. Needs ffmpeg. Returns `path`.
 ValueError for a value those options refuse; WriteError when the file cannot be written
 or ffmpeg is missing or fails. Stopped by an interrupt or an overflow, it still finishes
-a playable file of the frames so far, then raises.)")
-      .def_property_readonly("field", &FieldView,
-                             "The temperature, a read-only numpy view of the field's cells, "
-                             "[row, column], boundary included: no copy.")
+a playable file of the frames so far, then raises. progress=True as for step().)")
+      .def(
+          "run",
+          [](Simulation& sim, const Whole& stepsGiven, const Whole& everyGiven,
+             const Flag& progress) {
+            const int steps = CallSteps(WholeOf(stepsGiven, "steps"));
+            const int every = CallEvery(WholeOf(everyGiven, "every"));
+            RunSeries series;
+            BetweenSteps between;
+            const ProgressBar bar(FlagOf(progress, "progress"), steps, sim, between);
+            bool interrupted = false;
+            try {
+              WithoutGil(
+                  [&](const KeepGoing& keepGoing) {
+                    return sim.Run(steps, every, keepGoing,
+                                   [&](const Simulation::Frame& frame) { series.Add(frame); });
+                  },
+                  &between);
+            } catch (py::error_already_set& e) {
+              // Ctrl+C during the steps ends the run with the frames so far; any other
+              // exception is raised.
+              if (!e.matches(PyExc_KeyboardInterrupt)) throw;
+              interrupted = true;
+            }
+            return series.Dataset(sim, steps, every, interrupted);
+          },
+          py::arg("steps"), py::arg("every"), py::kw_only(), py::arg("progress") = false,
+          R"(Take `steps` steps as step() takes them, and return the field at step 0 of the call,
+every `every` steps and at the last step (a batch run's output steps with --every) as an
+xarray.Dataset (python3-xarray): temperature(time, y, x) with x and y the cells' positions
+in [0, 1], time the simulated time and step the steps taken along it; and the slices'
+samples, slice_temperature(time, slot, sample) with the coordinates slice_open(time, slot),
+slice_ends(time, slot, end), slice_column and slice_row (NaN and -1 where a slot holds no
+slice, or fewer samples). Each frame is a copy. An interrupt (KeyboardInterrupt) ends the run
+with the frames so far and the state reached as the last, attrs["interrupted"] set to 1; a
+step that would overflow raises StepOverflowError. ValueError as step() and --every give it.
+progress=True as for step().)")
+      .def(
+          "show",
+          [](Simulation& sim, const Whole& stepsGiven, const Whole& everyGiven,
+             const Flag& progress) {
+            const int steps = CallSteps(WholeOf(stepsGiven, "steps"));
+            const int every = CallEvery(WholeOf(everyGiven, "every"));
+            BetweenSteps between;
+            LiveView view(sim, between);
+            const ProgressBar bar(FlagOf(progress, "progress"), steps, sim, between);
+            try {
+              return WithoutGil(
+                  [&](const KeepGoing& keepGoing) {
+                    return sim.Run(steps, every, keepGoing,
+                                   [&](const Simulation::Frame& frame) { view.Offer(frame); });
+                  },
+                  &between);
+            } catch (...) {
+              // Interrupted or stopped by an overflow: the picture shows the state reached.
+              view.ShowNow(sim);
+              throw;
+            }
+          },
+          py::arg("steps"), py::arg("every") = 1, py::kw_only(), py::arg("progress") = false,
+          R"(Take `steps` steps as step() takes them, and show the simulation's picture in IPython
+or a notebook (python3-ipython), updated in place every `every` steps, at most about ten
+times a second, and at the last step. Interrupted like step(), the picture at the state
+reached. Returns the steps taken. progress=True as for step().)")
+      .def_property_readonly(
+          "field", &FieldView,
+          "The temperature, a read-only numpy view of the field's cells, [row, column], "
+          "boundary included: no copy, a live view that changes as the simulation steps. Keep "
+          "frames as copies: frames.append(sim.field.copy()).")
+      .def_property_readonly(
+          "u", [](py::object self) { return GridView(std::move(self), &FieldState::VelX); },
+          "The flow's velocity along the columns (x, rightward) in each cell, as the step uses "
+          "it: a read-only live view like field, [row, column].")
+      .def_property_readonly(
+          "v", [](py::object self) { return GridView(std::move(self), &FieldState::VelY); },
+          "The flow's velocity along the rows (y, downward) in each cell, as the step uses it: "
+          "a read-only live view like field, [row, column].")
+      .def_property_readonly("dt", &Simulation::NextStepLength,
+                             "The next step's length (Δt), as the step computes it from the "
+                             "present diffusion and flow: the time it adds.")
       .def_property_readonly("time", &Simulation::Time,
                              "The simulated time: the sum of the steps' lengths.")
       .def_property_readonly("steps", &Simulation::Steps, "The steps taken.")
@@ -350,8 +469,12 @@ a playable file of the frames so far, then raises.)")
           "uint8 of shape (height, width, 3), red, green, blue: a new array each call. `scale` "
           "is 1 to 8, as --scale; ValueError otherwise.")
       .def(
-          "_repr_png_", [](const Simulation& sim) { return py::bytes(sim.PicturePng(1)); },
-          "The field picture as PNG bytes, which a notebook shows as the cell's value.")
+          "_repr_png_",
+          [](const Simulation& sim) {
+            return py::bytes(sim.PicturePng(Simulation::kNotebookScale));
+          },
+          "The field picture as PNG bytes at scale 3 (453 pixels across), which a notebook shows "
+          "as the cell's value.")
       .def(py::pickle(
           [](const Simulation& sim) { return py::bytes(sim.Save()); },
           [](const py::bytes& saved) { return Simulation::Restore(std::string_view(saved)); }))

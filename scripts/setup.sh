@@ -17,6 +17,7 @@ packages=(
   python3 python3-numpy python3-pandas
   python3-dev pybind11-dev python3-pytest python3-distributed
   python3-nbclient python3-nbformat python3-ipykernel python3-matplotlib python3-pil python3-mypy
+  python3-xarray python3-tqdm python3-ipython
   ffmpeg
 )
 

@@ -2,6 +2,7 @@
 back exactly, and the comparisons of a simulation's state with a batch run's outputs."""
 
 import csv
+import io
 import os
 import pathlib
 import re
@@ -154,10 +155,12 @@ def assert_matches_output(sim, run, step, check_picture=True):
         assert_same_bits(samples["temperature"], [float(r[3]) for r in table],
                          f"step {step}: slice {slot}'s temperatures")
     if check_picture:
-        png = (run.folder / row["field_png"]).read_bytes()
-        assert sim._repr_png_() == png, f"step {step}: the picture's PNG bytes"
         assert np.array_equal(sim.picture(), decode_png(run.folder / row["field_png"])), \
             f"step {step}: the picture's pixels"
+        # A notebook's picture is the same at scale 3, each cell 3 x 3 pixels.
+        assert np.array_equal(decode_png(io.BytesIO(sim._repr_png_())),
+                              np.repeat(np.repeat(sim.picture(), 3, axis=0), 3, axis=1)), \
+            f"step {step}: the notebook picture's pixels"
 
 
 def state_of(sim):
