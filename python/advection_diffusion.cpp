@@ -16,47 +16,12 @@
 
 #include "batch/simulation.h"
 #include "cli/option_table.h"
+#include "python/never_initialised.h"
+#include "python/without_gil.h"
 
 namespace py = pybind11;
 
 namespace {
-
-// A step loop's question "go on?", answered by Python's signal handlers with the GIL held:
-// a KeyboardInterrupt raised there stops the steps, and is raised again once they have stopped.
-class Interrupts {
- public:
-  KeepGoing Ask() {
-    return [this] {
-      const py::gil_scoped_acquire gil;
-      if (PyErr_CheckSignals() == 0) return true;
-      raised_ = true;
-      // The exception stays set in the interpreter until the steps return.
-      error_ = std::make_unique<py::error_already_set>();
-      return false;
-    };
-  }
-  // Raises what a handler raised, once the GIL is held again.
-  void RaiseIfAny() {
-    if (raised_) throw std::move(*error_);
-  }
-
- private:
-  bool raised_ = false;
-  std::unique_ptr<py::error_already_set> error_;
-};
-
-// Runs `steps(keepGoing)` with the GIL released, then raises an interrupt that stopped it.
-template <typename Steps>
-int WithoutGil(Steps steps) {
-  Interrupts interrupts;
-  int done = 0;
-  {
-    const py::gil_scoped_release released;
-    done = steps(interrupts.Ask());
-  }
-  interrupts.RaiseIfAny();
-  return done;
-}
 
 // The field as a read-only numpy view of the state's used cells, [row, column], kept alive by
 // the simulation it views.
@@ -116,16 +81,20 @@ PYBIND11_MODULE(advection_diffusion, m) {
       "message names the step and says which settings avoid it.";
   py::register_exception<SimulationWriteError>(m, "WriteError", PyExc_OSError).attr("__doc__") =
       "A file could not be written: an animation's, or ffmpeg is missing or failed.";
+  py::register_exception<SimulationBusy>(m, "BusyError", PyExc_RuntimeError).attr("__doc__") =
+      "The simulation is inside a call on another thread (a step, which releases the GIL): "
+      "every other call on it but `field` waits for none and raises this (a RuntimeError).";
   py::register_exception_translator([](std::exception_ptr p) {
     try {
       if (p) std::rethrow_exception(p);
     } catch (const SimulationValueError& e) {
       PyErr_SetString(PyExc_ValueError, e.what());
-    } catch (const SimulationBusy& e) {
-      PyErr_SetString(PyExc_RuntimeError, e.what());
     }
   });
 
+  // The name pickles and help() give: the package's, also when this module is inside it.
+  const std::string moduleName = py::str(m.attr("__name__"));
+  const py::str publicName(moduleName.substr(0, moduleName.find('.')));
   py::class_<Simulation>(m, "Simulation",
                          R"(A simulation of the temperature field on the unit square.
 
@@ -140,12 +109,13 @@ A bad value raises ValueError with the command line's message. A step that would
 raises StepOverflowError (an ArithmeticError), a file that cannot be written WriteError (an
 OSError).
 
-`field` is a read-only view of the state, with no copy; step() releases the GIL, so other
-threads run meanwhile, and a second call on the same simulation from another thread while
-one is under way raises ValueError. pickle and copy.deepcopy save and restore the whole
-state (field, settings, slices, time, steps, the session still to play): the copy steps on
-bit for bit as the original, in another process too. The same options step to the same bits
-as a batch run of the program.)")
+`field` is a read-only view of the state, with no copy. step(), play() and animate() release
+the GIL, so other threads run meanwhile; while one of them runs, any other call on the same
+simulation from another thread raises BusyError (a RuntimeError), but for `field`. pickle
+(every protocol), copy.copy and copy.deepcopy save and restore the whole state (field,
+settings, slices, time, steps, the session still to play): the copy steps on bit for bit as
+the original, in another process too. The same options step to the same bits as a batch run
+of the program.)")
       .def(py::init([](std::optional<std::string> flow, std::optional<std::string> scheme,
                        std::optional<double> diffusion, std::optional<std::string> blobSize,
                        std::optional<double> blobTemperature) {
@@ -215,7 +185,8 @@ action at its own --at step as step() goes. A fault names the file and its line.
 actions due then; returns the steps taken. The GIL is released meanwhile, and an
 interrupt (KeyboardInterrupt) stops the steps within about 0.1 s, the state whole at
 the last step taken. A step that would overflow raises StepOverflowError, the state
-as it was before it; fewer than 0 steps raise ValueError.)")
+as it was before it; fewer than 0 steps raise ValueError. While it runs, other threads'
+calls on this simulation raise BusyError, but for `field`.)")
       .def(
           "play",
           [](Simulation& sim) {
@@ -309,10 +280,23 @@ a playable file of the frames so far, then raises.)")
       .def(py::pickle(
           [](const Simulation& sim) { return py::bytes(sim.Save()); },
           [](const py::bytes& saved) { return Simulation::Restore(std::string_view(saved)); }))
+      .def(
+          "__reduce__",
+          [](const py::object& self) {
+            // copyreg.__newobj__(cls) is cls.__new__(cls), which __setstate__ then fills: a
+            // form every protocol holds (from 2 on as its NEWOBJ), naming the class alone.
+            return py::make_tuple(py::module_::import("copyreg").attr("__newobj__"),
+                                  py::make_tuple(py::type::of(self)),
+                                  py::bytes(self.cast<const Simulation&>().Save()));
+          },
+          "What pickle and copy save, in every protocol: the class and the saved state, which "
+          "__setstate__ restores.")
       .def("__repr__", [](const Simulation& sim) {
         return "<Simulation flow=" + std::string(sim.Flow()) +
                " scheme=" + std::string(sim.Scheme()) +
                " diffusion=" + ExactRealText(sim.Diffusion()) +
                " steps=" + std::to_string(sim.Steps()) + " time=" + ExactRealText(sim.Time()) + ">";
       });
+  never_initialised::Install(m.attr("Simulation"), kNeverInitialised);
+  for (const char* name : {"Simulation", "BusyError"}) m.attr(name).attr("__module__") = publicName;
 }

@@ -1,0 +1,142 @@
+// Steps taken with the GIL released, safe however Python ends meanwhile.
+//
+// Only the main thread runs Python's signal handlers, so only it takes the GIL between steps to
+// ask them (about every 20 ms: Simulation's KeepGoing); another thread takes it only for a call
+// given to run between steps (BetweenSteps). A thread that would take the GIL while the
+// interpreter is finalizing never tries: CPython would end it with pthread_exit, a forced unwind
+// that std::terminate stops at the first noexcept frame (a destructor that takes the GIL, as
+// pybind11's gil_scoped_* do). Such a thread waits instead, stepping no more, until the process
+// ends. The GIL is taken and dropped here in plain frames, never in a destructor, so that even
+// the race (finalization beginning just as the thread takes the GIL) unwinds the thread cleanly.
+#pragma once
+
+#include <pybind11/pybind11.h>
+
+#include <cxxabi.h>
+#include <chrono>
+#include <exception>
+#include <functional>
+#include <thread>
+#include <utility>
+
+#include "batch/simulation.h"
+
+// A call that needs Python, made between steps with the GIL held, at most once every `every`, on
+// whichever thread steps. It may raise: the steps then stop, and the exception is raised once
+// they have. It must not release or take the GIL through pybind11's gil_scoped_* (it holds it).
+struct BetweenSteps {
+  std::function<void()> call;
+  std::chrono::steady_clock::duration every = std::chrono::milliseconds(100);
+};
+
+namespace gil_detail {
+
+// Whether the interpreter is finalizing; an atomic read, made without the GIL.
+inline bool Finalizing() {
+#if PY_VERSION_HEX >= 0x030D0000
+  return Py_IsFinalizing() != 0;
+#else
+  return _Py_IsFinalizing() != 0;
+#endif
+}
+
+// Waits for the process to end, touching nothing: the interpreter this thread ran in is going.
+[[noreturn]] inline void WaitForTheEnd() {
+  for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+}
+
+// Whether this thread is the one that runs Python's signal handlers. With the GIL held.
+inline bool OnMainThread() {
+  const pybind11::object main = pybind11::module_::import("threading").attr("main_thread")();
+  return main.attr("ident").cast<unsigned long>() == PyThread_get_thread_ident();
+}
+
+// One stepping call's release of the GIL: its questions between steps, and what they raised.
+class Released {
+ public:
+  // With the GIL held; Release then drops it.
+  explicit Released(BetweenSteps between)
+      : between_(std::move(between)), main_(OnMainThread()), last_(Clock::now()) {}
+
+  void Release() { saved_ = PyEval_SaveThread(); }
+
+  // Takes the GIL back, unless the interpreter is finalizing: then never returns.
+  void TakeBack() {
+    if (!main_ && Finalizing()) WaitForTheEnd();
+    // Finalization may still begin meanwhile, and end this thread here by a forced unwind.
+    PyEval_RestoreThread(saved_);
+  }
+
+  // The steps' question: whether to go on. Without the GIL.
+  bool GoOn() {
+    const auto now = Clock::now();
+    const bool callDue = between_.call && now - last_ >= between_.every;
+    if (!main_ && !callDue) {
+      if (Finalizing()) WaitForTheEnd();
+      return true;
+    }
+    TakeBack();
+    bool goOn = true;
+    try {
+      if (main_ && PyErr_CheckSignals() != 0) {
+        // The handler's exception stays set until the steps return.
+        raised_ = true;
+        goOn = false;
+      } else if (callDue) {
+        last_ = now;
+        between_.call();
+      }
+    } catch (const abi::__forced_unwind&) {
+      // This thread is ending without the GIL: nothing more may be done here.
+      throw;
+    } catch (pybind11::error_already_set& e) {
+      e.restore();
+      raised_ = true;
+      goOn = false;
+    } catch (...) {
+      failure_ = std::current_exception();
+      goOn = false;
+    }
+    Release();
+    return goOn;
+  }
+
+  // Raises what stopped the steps, once the GIL is held again.
+  void RaiseIfAny() {
+    if (raised_) throw pybind11::error_already_set();
+    if (failure_) std::rethrow_exception(failure_);
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  BetweenSteps between_;
+  bool main_;
+  Clock::time_point last_;
+  PyThreadState* saved_ = nullptr;
+  bool raised_ = false;
+  std::exception_ptr failure_;
+};
+
+}  // namespace gil_detail
+
+// Runs `steps(keepGoing)` with the GIL released, `between` made between the steps, then raises
+// what stopped them (an interrupt, or what `between` raised). Called with the GIL held.
+template <typename Steps>
+int WithoutGil(Steps steps, BetweenSteps between = {}) {
+  gil_detail::Released released(std::move(between));
+  released.Release();
+  int done = 0;
+  try {
+    done = steps(KeepGoing([&released] { return released.GoOn(); }));
+  } catch (const abi::__forced_unwind&) {
+    throw;
+  } catch (...) {
+    released.TakeBack();
+    // The steps' own fault (an overflow, a file not written) is what the caller hears of.
+    if (PyErr_Occurred() != nullptr) PyErr_Clear();
+    throw;
+  }
+  released.TakeBack();
+  released.RaiseIfAny();
+  return done;
+}
