@@ -298,5 +298,6 @@ a playable file of the frames so far, then raises.)")
                " steps=" + std::to_string(sim.Steps()) + " time=" + ExactRealText(sim.Time()) + ">";
       });
   never_initialised::Install(m.attr("Simulation"), kNeverInitialised);
+  WaitAtPythonExit();
   for (const char* name : {"Simulation", "BusyError"}) m.attr(name).attr("__module__") = publicName;
 }

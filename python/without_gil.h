@@ -2,17 +2,21 @@
 //
 // Only the main thread runs Python's signal handlers, so only it takes the GIL between steps to
 // ask them (about every 20 ms: Simulation's KeepGoing); another thread takes it only for a call
-// given to run between steps (BetweenSteps). A thread that would take the GIL while the
-// interpreter is finalizing never tries: CPython would end it with pthread_exit, a forced unwind
-// that std::terminate stops at the first noexcept frame (a destructor that takes the GIL, as
-// pybind11's gil_scoped_* do). Such a thread waits instead, stepping no more, until the process
-// ends. The GIL is taken and dropped here in plain frames, never in a destructor, so that even
-// the race (finalization beginning just as the thread takes the GIL) unwinds the thread cleanly.
+// given to run between steps (BetweenSteps), and when its steps return. A thread that would take
+// the GIL while the interpreter is finalizing must not: CPython would end it with pthread_exit, a
+// forced unwind that std::terminate stops at the first noexcept frame (a destructor that takes
+// the GIL, as pybind11's gil_scoped_* do). So once Python's exit has begun (its atexit
+// callbacks, which come before the finalizing), such a thread waits instead, stepping no more,
+// until the process ends; and the atexit callback waits, the GIL released, for the threads that
+// were already taking it back, so that none is still doing so once the finalizing begins. The
+// GIL is taken and dropped here in plain frames, never in a destructor, so that a thread ended
+// all the same (by an embedding program that finalizes without atexit) unwinds cleanly.
 #pragma once
 
 #include <pybind11/pybind11.h>
 
 #include <cxxabi.h>
+#include <atomic>
 #include <chrono>
 #include <exception>
 #include <functional>
@@ -45,6 +49,28 @@ inline bool Finalizing() {
   for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
 }
 
+// Set once Python's exit has begun; and the threads between their look at it and holding the
+// GIL. Never freed: threads may read them while the process ends.
+inline std::atomic<bool>& Ending() {
+  static auto* ending = new std::atomic<bool>(false);
+  return *ending;
+}
+inline std::atomic<int>& TakingBack() {
+  static auto* taking = new std::atomic<int>(0);
+  return *taking;
+}
+
+// Python's atexit callback: no thread takes the GIL back from now on, and those already doing so
+// have it (and have given it back) before this returns. With the GIL held.
+inline void OnPythonExit() {
+  Ending() = true;
+  PyThreadState* main = PyEval_SaveThread();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (TakingBack() > 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  PyEval_RestoreThread(main);
+}
+
 // Whether this thread is the one that runs Python's signal handlers. With the GIL held.
 inline bool OnMainThread() {
   const pybind11::object main = pybind11::module_::import("threading").attr("main_thread")();
@@ -60,11 +86,20 @@ class Released {
 
   void Release() { saved_ = PyEval_SaveThread(); }
 
-  // Takes the GIL back, unless the interpreter is finalizing: then never returns.
+  // Takes the GIL back, unless Python is ending: then never returns.
   void TakeBack() {
-    if (!main_ && Finalizing()) WaitForTheEnd();
-    // Finalization may still begin meanwhile, and end this thread here by a forced unwind.
+    if (main_) {
+      PyEval_RestoreThread(saved_);
+      return;
+    }
+    // Counted before the look at Ending(), which OnPythonExit sets before it counts.
+    ++TakingBack();
+    if (Ending() || Finalizing()) {
+      --TakingBack();
+      WaitForTheEnd();
+    }
     PyEval_RestoreThread(saved_);
+    --TakingBack();
   }
 
   // The steps' question: whether to go on. Without the GIL.
@@ -72,7 +107,7 @@ class Released {
     const auto now = Clock::now();
     const bool callDue = between_.call && now - last_ >= between_.every;
     if (!main_ && !callDue) {
-      if (Finalizing()) WaitForTheEnd();
+      if (Ending() || Finalizing()) WaitForTheEnd();
       return true;
     }
     TakeBack();
@@ -139,4 +174,10 @@ int WithoutGil(Steps steps, BetweenSteps between = {}) {
   released.TakeBack();
   released.RaiseIfAny();
   return done;
+}
+
+// Makes OnPythonExit Python's atexit callback. Once, as the module is imported.
+inline void WaitAtPythonExit() {
+  pybind11::module_::import("atexit").attr("register")(
+      pybind11::cpp_function(&gil_detail::OnPythonExit));
 }
