@@ -224,24 +224,31 @@ int Simulation::Advance(int steps, const KeepGoing& keepGoing,
 }
 
 int Simulation::StepsToSessionEnd() const {
+  const Busy busy(*this);
   return std::max(0, LastStep(cursor_->scenario()) - steps_);
 }
 
 int Simulation::Play(const KeepGoing& keepGoing) {
+  // Held from the question to the last step, which no other thread may change meanwhile.
+  const Busy busy(*this);
   return Step(StepsToSessionEnd(), keepGoing);
 }
 
 bool Simulation::SessionPending() const {
+  const Busy busy(*this);
   return cursor_->Pending();
 }
 
 std::string_view Simulation::Flow() const {
+  const Busy busy(*this);
   return FlowEntryOf(flow_).option;
 }
 std::string_view Simulation::Scheme() const {
+  const Busy busy(*this);
   return NameOfItem(kSchemeNames, run_.scheme);
 }
 std::string_view Simulation::BlobSize() const {
+  const Busy busy(*this);
   for (int item = 0; item < static_cast<int>(std::size(BlobSizeOfItem)); ++item)
     if (BlobSizeOfItem[item] == run_.state->BlobSz) return NameOfItem(kBlobSizeNames, item);
   return {};

@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "batch/call_wording.h"
@@ -39,6 +40,12 @@ class SimulationBusy : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+inline constexpr std::string_view kBusyMessage =
+    "the simulation is busy in another thread; wait until its call returns";
+// A simulation object of the Python module made by Simulation.__new__ alone, with no state.
+inline constexpr char kNeverInitialised[] =
+    "this Simulation was never initialised (made by Simulation.__new__ alone); make one with "
+    "Simulation(...), Simulation.from_options(...) or Simulation.from_session(...)";
 
 // A file could not be written (the animation), or ffmpeg is missing or failed.
 class SimulationWriteError : public std::runtime_error {
@@ -127,10 +134,18 @@ class Simulation {
   // SimulationOverflow as Step does, the frames before it handed over.
   int Run(int steps, int every, const KeepGoing& keepGoing, const OnOutput& output);
 
-  // The state, for reading.
+  // The state, for reading: while another thread steps it, its values change under the reader
+  // (the only read not refused then: a view of the field is no copy).
   const FieldState& State() const { return *run_.state; }
-  int Steps() const { return steps_; }
-  double Time() const { return run_.state->Time; }
+  // The rest are refused with SimulationBusy while another thread is inside a call.
+  int Steps() const {
+    const Busy busy(*this);
+    return steps_;
+  }
+  double Time() const {
+    const Busy busy(*this);
+    return run_.state->Time;
+  }
   // The length of the next step, as the step computes it from the present state.
   double NextStepLength() const;
   // The position of each column (x, from 0 to 1) and of each row (y, downward).
@@ -140,8 +155,14 @@ class Simulation {
   std::string_view Flow() const;
   std::string_view Scheme() const;
   std::string_view BlobSize() const;
-  double Diffusion() const { return run_.state->Diff; }
-  double BlobTemperature() const { return run_.state->BlobTemp; }
+  double Diffusion() const {
+    const Busy busy(*this);
+    return run_.state->Diff;
+  }
+  double BlobTemperature() const {
+    const Busy busy(*this);
+    return run_.state->BlobTemp;
+  }
   // The open slices, in slot order.
   std::vector<SliceRecord> Slices() const;
   // Whether the session has actions left to play.
@@ -169,21 +190,28 @@ class Simulation {
 
  private:
   class Player;
-  // Refuses a second call while one is under way on another thread, as a step may be: two
-  // threads must never change one state at once.
+  // Holds the simulation for one call: a call from another thread while one is under way (a
+  // step, with the GIL released) is refused, so that two threads never change or read one state
+  // at once. The thread that holds it may call again (a Python call made between its steps).
   class Busy {
    public:
-    explicit Busy(const Simulation& simulation) : busy_(simulation.busy_) {
-      if (busy_.exchange(true))
-        throw SimulationBusy(
-            "the simulation is busy in another thread; wait until its call returns");
+    explicit Busy(const Simulation& simulation) : owner_(simulation.owner_) {
+      std::thread::id free;
+      if (owner_.compare_exchange_strong(free, std::this_thread::get_id())) {
+        holds_ = true;
+        return;
+      }
+      if (free != std::this_thread::get_id()) throw SimulationBusy(std::string(kBusyMessage));
     }
-    ~Busy() { busy_ = false; }
+    ~Busy() {
+      if (holds_) owner_.store(std::thread::id());
+    }
     Busy(const Busy&) = delete;
     Busy& operator=(const Busy&) = delete;
 
    private:
-    std::atomic<bool>& busy_;
+    std::atomic<std::thread::id>& owner_;
+    bool holds_ = false;
   };
 
   // Reads `options` as the command line does, for a run whose slices hold the present slots,
@@ -202,7 +230,8 @@ class Simulation {
   std::unique_ptr<ScenarioCursor> cursor_;
   FlowPattern flow_ = FlowPattern::LeftToRight;
   int steps_ = 0;
-  mutable std::atomic<bool> busy_{false};
+  // The thread inside a call, or none.
+  mutable std::atomic<std::thread::id> owner_{};
 };
 
 // The simulation at one of Run's output steps, for reading on the stepping thread while Run holds

@@ -35,6 +35,7 @@ std::vector<SliceSample> Simulation::Frame::Samples(const SliceRecord& slice) co
 }
 
 double Simulation::NextStepLength() const {
+  const Busy busy(*this);
   return StepLength(*run_.state);
 }
 

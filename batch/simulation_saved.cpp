@@ -1,13 +1,15 @@
 // Simulation::Save and Restore: the whole state as bytes. The numbers are written as their bytes,
 // so that a state read back is the same bit for bit; the session still to play is written as the
 // options that give its actions back, with the values of its field files, and read again by the
-// command line's parser. Restore checks everything it reads: bytes from elsewhere are refused,
-// never trusted.
+// command line's parser. The last four bytes are the CRC-32 of all before them (little-endian),
+// checked before anything else is read, so that a damaged copy is refused whole; after it,
+// Restore still checks everything it reads: bytes from elsewhere are refused, never trusted.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
 
+#include "batch/crc32.h"
 #include "batch/simulation.h"
 #include "cli/scenario_args.h"
 #include "scenario/action_text.h"
@@ -17,9 +19,12 @@
 
 namespace {
 
-// The first bytes of a saved simulation, with the version of the layout after them.
+// The first bytes of a saved simulation, with the version of the layout after them. Version 2
+// added the checksum.
 constexpr std::string_view kMagic = "advection-diffusion simulation\n";
-constexpr std::uint32_t kVersion = 1;
+constexpr std::uint32_t kVersion = 2;
+// The bytes of the checksum at the end.
+constexpr std::size_t kChecksumSize = 4;
 // The farthest off the grid a drawn slice's end may lie, as --drawn-slice allows.
 constexpr int kMaxDrawnCell = 100000;
 
@@ -38,7 +43,12 @@ class Writer {
     Put(static_cast<std::uint32_t>(values.size()));
     bytes_.append(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(double));
   }
-  std::string Take() { return std::move(bytes_); }
+  // The bytes, followed by their checksum.
+  std::string Take() {
+    const std::uint32_t crc = Crc32(bytes_);
+    for (int k = 0; k < 4; ++k) bytes_.push_back(static_cast<char>((crc >> (8 * k)) & 0xFFu));
+    return std::move(bytes_);
+  }
 
  private:
   std::string bytes_;
@@ -123,8 +133,24 @@ std::string Simulation::Save() const {
   return out.Take();
 }
 
+namespace {
+
+// The bytes before the checksum, once it matches them.
+std::string_view Checked(std::string_view saved) {
+  Check(saved.size() >= kChecksumSize);
+  const std::string_view body = saved.substr(0, saved.size() - kChecksumSize);
+  std::uint32_t stored = 0;
+  for (std::size_t k = 0; k < kChecksumSize; ++k)
+    stored |= std::uint32_t{static_cast<unsigned char>(saved[body.size() + k])} << (8 * k);
+  Check(Crc32(body) == stored);
+  return body;
+}
+
+}  // namespace
+
 std::unique_ptr<Simulation> Simulation::Restore(std::string_view saved) {
-  Reader in(saved);
+  const std::string_view body = Checked(saved);
+  Reader in(body);
   Check(in.GetText() == kMagic && in.Get<std::uint32_t>() == kVersion);
   auto sim = std::make_unique<Simulation>();
   FieldState& s = *sim->run_.state;
@@ -164,7 +190,7 @@ std::unique_ptr<Simulation> Simulation::Restore(std::string_view saved) {
   // The session still to play: each action read alone, in a run whose slots let it stand, as
   // the user's own slices and closes may have changed the slots the session counted on.
   const std::uint32_t actions = in.Get<std::uint32_t>();
-  Check(actions <= saved.size());
+  Check(actions <= body.size());
   Scenario rest;
   SlotSet full;
   for (int k = 0; k < NSlices; ++k) full.Mark(k);

@@ -22,9 +22,11 @@
 #include "python/between_steps.h"
 #include "python/live_view.h"
 #include "python/module_constants.h"
+#include "python/never_initialised.h"
 #include "python/package_names.h"
 #include "python/progress_bar.h"
 #include "python/run_series.h"
+#include "python/without_gil.h"
 
 namespace py = pybind11;
 using arguments::Flag;
@@ -39,51 +41,6 @@ using arguments::Whole;
 using arguments::WholeOf;
 
 namespace {
-
-// A step loop's question "go on?", answered by Python's signal handlers with the GIL held:
-// a KeyboardInterrupt raised there stops the steps, and is raised again once they have stopped.
-// The call's hook between steps (`between`: a progress bar, a live view) runs there too, and an
-// exception it raises stops the steps in the same way.
-class Interrupts {
- public:
-  KeepGoing Ask(BetweenSteps* between) {
-    return [this, between] {
-      const py::gil_scoped_acquire gil;
-      try {
-        if (PyErr_CheckSignals() != 0) throw py::error_already_set();
-        if (between) between->Due();
-        return true;
-      } catch (py::error_already_set& e) {
-        raised_ = true;
-        error_ = std::make_unique<py::error_already_set>(std::move(e));
-        return false;
-      }
-    };
-  }
-  // Raises what a handler raised, once the GIL is held again.
-  void RaiseIfAny() {
-    if (raised_) throw std::move(*error_);
-  }
-
- private:
-  bool raised_ = false;
-  std::unique_ptr<py::error_already_set> error_;
-};
-
-// Runs `steps(keepGoing)` with the GIL released, `between`'s calls among the steps, then raises
-// an interrupt that stopped it.
-template <typename Steps>
-int WithoutGil(Steps steps, BetweenSteps* between = nullptr) {
-  Interrupts interrupts;
-  int done = 0;
-  {
-    const py::gil_scoped_release released;
-    done = steps(interrupts.Ask(between));
-  }
-  interrupts.RaiseIfAny();
-  if (between) between->Now();
-  return done;
-}
 
 // A call's steps with its progress bar when `progress` is true: `steps(keepGoing)` run as
 // WithoutGil runs it, over `total` steps.
@@ -166,13 +123,14 @@ PYBIND11_MODULE(_core, m) {
       "message names the step and says which settings avoid it.";
   py::register_exception<SimulationWriteError>(m, "WriteError", PyExc_OSError).attr("__doc__") =
       "A file could not be written: an animation's, or ffmpeg is missing or failed.";
+  py::register_exception<SimulationBusy>(m, "BusyError", PyExc_RuntimeError).attr("__doc__") =
+      "The simulation is inside a call on another thread (a step, which releases the GIL): "
+      "every other call on it but `field` waits for none and raises this (a RuntimeError).";
   py::register_exception_translator([](std::exception_ptr p) {
     try {
       if (p) std::rethrow_exception(p);
     } catch (const SimulationValueError& e) {
       PyErr_SetString(PyExc_ValueError, e.what());
-    } catch (const SimulationBusy& e) {
-      PyErr_SetString(PyExc_RuntimeError, e.what());
     }
   });
 
@@ -194,12 +152,13 @@ integers of any size, paths str, bytes or os.PathLike. A step that would overflo
 StepOverflowError (an ArithmeticError), a file that cannot be written WriteError (an
 OSError).
 
-`field` is a read-only view of the state, with no copy; step() releases the GIL, so other
-threads run meanwhile, and a second call on the same simulation from another thread while
-one is under way raises ValueError. pickle and copy.deepcopy save and restore the whole
-state (field, settings, slices, time, steps, the session still to play): the copy steps on
-bit for bit as the original, in another process too. The same options step to the same bits
-as a batch run of the program.)")
+`field` is a read-only view of the state, with no copy. step(), play(), run(), show() and animate()
+release the GIL, so other threads run meanwhile; while one of them runs, any other call on the same
+simulation from another thread raises BusyError (a RuntimeError), but for `field`. pickle
+(every protocol), copy.copy and copy.deepcopy save and restore the whole state (field,
+settings, slices, time, steps, the session still to play): the copy steps on bit for bit as
+the original, in another process too. The same options step to the same bits as a batch run
+of the program.)")
       .def(py::init([](const std::optional<Text>& flow, const std::optional<Text>& scheme,
                        const std::optional<Number>& diffusion, const std::optional<Text>& blobSize,
                        const std::optional<Number>& blobTemperature) {
@@ -290,7 +249,8 @@ actions due then; returns the steps taken. The GIL is released meanwhile, and an
 interrupt (KeyboardInterrupt) stops the steps within about 0.1 s, the state whole at
 the last step taken. A step that would overflow raises StepOverflowError, the state
 as it was before it; `steps` outside 0 to 2147483647 raises ValueError. progress=True
-shows a tqdm bar of the steps (python3-tqdm), updated at most ten times a second.)")
+shows a tqdm bar of the steps (python3-tqdm), updated at most ten times a second. While it runs,
+other threads' calls on this simulation raise BusyError, but for `field`.)")
       .def(
           "play",
           [](Simulation& sim, const Flag& progress) {
@@ -478,12 +438,25 @@ reached. Returns the steps taken. progress=True as for step().)")
       .def(py::pickle(
           [](const Simulation& sim) { return py::bytes(sim.Save()); },
           [](const py::bytes& saved) { return Simulation::Restore(std::string_view(saved)); }))
+      .def(
+          "__reduce__",
+          [](const py::object& self) {
+            // copyreg.__newobj__(cls) is cls.__new__(cls), which __setstate__ then fills: a
+            // form every protocol holds (from 2 on as its NEWOBJ), naming the class alone.
+            return py::make_tuple(py::module_::import("copyreg").attr("__newobj__"),
+                                  py::make_tuple(py::type::of(self)),
+                                  py::bytes(self.cast<const Simulation&>().Save()));
+          },
+          "What pickle and copy save, in every protocol: the class and the saved state, which "
+          "__setstate__ restores.")
       .def("__repr__", [](const Simulation& sim) {
         return "<Simulation flow=" + std::string(sim.Flow()) +
                " scheme=" + std::string(sim.Scheme()) +
                " diffusion=" + ExactRealText(sim.Diffusion()) +
                " steps=" + std::to_string(sim.Steps()) + " time=" + ExactRealText(sim.Time()) + ">";
       });
+  never_initialised::Install(m.attr("Simulation"), kNeverInitialised);
+  WaitAtPythonExit();
 
   // Last, after every name is defined.
   package_names::End(m);

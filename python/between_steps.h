@@ -22,12 +22,13 @@ class BetweenSteps {
     last_ = Clock::now();
   }
   bool Empty() const { return calls_.empty(); }
+  // Whether kEvery has passed since the calls last ran; read without the GIL, on the stepping
+  // thread, which alone runs them while the steps go.
+  bool IsDue() const { return !calls_.empty() && Clock::now() - last_ >= kEvery; }
   // Runs the calls when kEvery has passed since they last ran.
   void Due() {
-    if (calls_.empty()) return;
-    const auto now = Clock::now();
-    if (now - last_ < kEvery) return;
-    last_ = now;
+    if (!IsDue()) return;
+    last_ = Clock::now();
     for (const Call& call : calls_) call();
   }
   // Runs the calls now.

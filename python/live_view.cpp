@@ -8,6 +8,8 @@
 namespace py = pybind11;
 
 LiveView::LiveView(const Simulation& simulation, BetweenSteps& between) {
+  // The picture first: a simulation busy in another thread is refused before anything is shown.
+  py::bytes first(simulation.PicturePng(Simulation::kNotebookScale));
   const py::module_ display = ImportFor("IPython.display", "show()", "python3-ipython");
   if (py::module_::import("IPython").attr("get_ipython")().is_none())
     throw std::runtime_error(
@@ -16,7 +18,7 @@ LiveView::LiveView(const Simulation& simulation, BetweenSteps& between) {
   using namespace py::literals;
   image_ = display.attr("Image");
   handle_ = display.attr("display")(
-      image_("data"_a = py::bytes(simulation.PicturePng(Simulation::kNotebookScale))),
+      image_("data"_a = first),
       "display_id"_a = true);
   between.Add([this] { Update(); });
 }
