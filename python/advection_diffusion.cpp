@@ -271,8 +271,9 @@ other threads' calls on this simulation raise BusyError, but for `field`.)")
             request.fps = WholeOf(fps, "fps");
             request.scale = WholeOf(scale, "scale");
             request.force = FlagOf(force, "force");
-            WithProgress(sim, FlagOf(progress, "progress"), BarTotal(request.steps),
-                         [&](const KeepGoing& keepGoing) { return sim.Animate(request, keepGoing); });
+            WithProgress(
+                sim, FlagOf(progress, "progress"), BarTotal(request.steps),
+                [&](const KeepGoing& keepGoing) { return sim.Animate(request, keepGoing); });
             return path.value;
           },
           py::arg("path"), py::arg("steps"), py::arg("every"), py::kw_only(), py::arg("fps") = 0,

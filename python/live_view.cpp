@@ -17,9 +17,7 @@ LiveView::LiveView(const Simulation& simulation, BetweenSteps& between) {
         "neither; use run() or animate() here");
   using namespace py::literals;
   image_ = display.attr("Image");
-  handle_ = display.attr("display")(
-      image_("data"_a = first),
-      "display_id"_a = true);
+  handle_ = display.attr("display")(image_("data"_a = first), "display_id"_a = true);
   between.Add([this] { Update(); });
 }
 
