@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "scenario/action_text.h"
+#include "chars/real_chars.h"
 #include "scenario/scenario_values.h"
 #include "sim/startup.h"
 #include "slices/slice_text.h"
@@ -25,8 +26,8 @@ std::string DiffusionText(int position) {
   const int decimals = static_cast<int>(std::ceil(-std::log10(step) - 1e-9));
   char text[32];
   const auto end =
-      std::to_chars(text, text + sizeof text, DiffusionAtBarPosition(position, DiffusionBarMaximum),
-                    std::chars_format::fixed, decimals)
+      RealToCharsFixed(text, text + sizeof text,
+                       DiffusionAtBarPosition(position, DiffusionBarMaximum), decimals)
           .ptr;
   std::string written(text, end);
   // Trailing zeros go, and the point with them when nothing follows it.
@@ -47,8 +48,9 @@ std::string Cells(std::initializer_list<int> cells) {
 }
 
 // False for every type: a static_assert on it fails only where the template is instantiated.
+// Clang 14 counts a use in a discarded branch as none.
 template <typename>
-constexpr bool kNoOptionsFor = false;
+[[maybe_unused]] constexpr bool kNoOptionsFor = false;
 
 // Whether every cell lies on the grid, as --slice takes them.
 bool OnGrid(std::initializer_list<int> cells) {

@@ -19,6 +19,7 @@
 #include "sim/field_state.h"
 #include "sim/fp_guard.h"
 #include "sim/kernel_path.h"
+#include "sim/step_real.h"
 
 // The rows and the pass are inlined into each build's entry below, so that each is vectorised
 // for that build's instruction set; a call left out of line would run the baseline code.
@@ -50,28 +51,28 @@ struct RowPointers {
 template <bool Diffuse>
 ADS_KERNEL_INLINE void UpwindRow(const RowPointers& p, const StepCoefficients& c, int last) {
   for (int j = 1; j <= last; ++j) {
-    const double t = p.mid[j];
-    const double u = p.u[j];
-    const double v = p.v[j];
-    const double back = t - p.mid[j - 1];
-    const double fwd = p.mid[j + 1] - t;
-    const double above = t - p.up[j];
-    const double below = p.down[j] - t;
+    const StepReal t = p.mid[j];
+    const StepReal u = p.u[j];
+    const StepReal v = p.v[j];
+    const StepReal back = t - p.mid[j - 1];
+    const StepReal fwd = p.mid[j + 1] - t;
+    const StepReal above = t - p.up[j];
+    const StepReal below = p.down[j] - t;
     // Upwind differences without a branch or a comparison (either keeps the loop from
     // vectorising): the positive part of the velocity, (u + |u|) / 2, takes the backward
     // difference and the rest the forward one. Both parts are exact, and one of them is 0.
-    const double uPos = (u + std::fabs(u)) * 0.5;
-    const double vPos = (v + std::fabs(v)) * 0.5;
-    const double ax = (uPos * back + (u - uPos) * fwd) * c.invDX;
-    const double ay = (vPos * above + (v - vPos) * below) * c.invDY;
-    double r = -ax - ay;
+    const StepReal uPos = (u + Abs(u)) * 0.5;
+    const StepReal vPos = (v + Abs(v)) * 0.5;
+    const StepReal ax = (uPos * back + (u - uPos) * fwd) * c.invDX;
+    const StepReal ay = (vPos * above + (v - vPos) * below) * c.invDY;
+    StepReal r = -ax - ay;
     if constexpr (Diffuse) {
-      const double lx = (fwd - back) * c.invDX2;
-      const double ly = (below - above) * c.invDY2;
+      const StepReal lx = (fwd - back) * c.invDX2;
+      const StepReal ly = (below - above) * c.invDY2;
       r += (lx + ly) * c.diff;
     }
-    p.rate[j] = r;
-    p.staged[j] = c.dt * r + t;
+    p.rate[j] = Stored(r);
+    p.staged[j] = Stored(c.dt * r + t);
   }
 }
 
@@ -80,23 +81,23 @@ ADS_KERNEL_INLINE void UpwindRow(const RowPointers& p, const StepCoefficients& c
 // The second differences are scaled by 1/DX^2 before they are weighted, as in the formulas, so a
 // field grows too large for this scheme well before it is too large for the upwind one.
 ADS_KERNEL_INLINE void LaxWendroffRow(const RowPointers& p, const StepCoefficients& c, int last) {
-  const double halfDt = c.dt * 0.5;
+  const StepReal halfDt = StepReal(c.dt) * 0.5;
   for (int j = 1; j <= last; ++j) {
-    const double t = p.mid[j];
-    const double u = p.u[j];
-    const double v = p.v[j];
-    const double dLeft = p.mid[j - 1] - t;
-    const double dRight = p.mid[j + 1] - t;
-    const double dTop = p.up[j] - t;
-    const double dBottom = p.down[j] - t;
-    const double gx = (dRight - dLeft) * c.halfInvDX;
-    const double gy = (dBottom - dTop) * c.halfInvDY;
-    const double lx = (dRight + dLeft) * c.invDX2;
-    const double ly = (dBottom + dTop) * c.invDY2;
-    const double r =
+    const StepReal t = p.mid[j];
+    const StepReal u = p.u[j];
+    const StepReal v = p.v[j];
+    const StepReal dLeft = p.mid[j - 1] - t;
+    const StepReal dRight = p.mid[j + 1] - t;
+    const StepReal dTop = p.up[j] - t;
+    const StepReal dBottom = p.down[j] - t;
+    const StepReal gx = (dRight - dLeft) * c.halfInvDX;
+    const StepReal gy = (dBottom - dTop) * c.halfInvDY;
+    const StepReal lx = (dRight + dLeft) * c.invDX2;
+    const StepReal ly = (dBottom + dTop) * c.invDY2;
+    const StepReal r =
         (-u) * gx - v * gy + (u * u * halfDt + c.diff) * lx + (v * v * halfDt + c.diff) * ly;
-    p.rate[j] = r;
-    p.staged[j] = c.dt * r + t;
+    p.rate[j] = Stored(r);
+    p.staged[j] = Stored(c.dt * r + t);
   }
 }
 
@@ -143,6 +144,18 @@ __attribute__((target("avx2"))) void RatePassesAvx2(FieldState& s, const StepCoe
 #define ADS_HAVE_AVX2_BUILD 1
 #endif
 
+#if defined(__wasm__)
+// Whether the passes produced an infinity or a NaN, where no flag tells (sim/fp_guard.h). From a
+// finite field every fault the flags would show reaches the staged value of its cell: each
+// operation of a row carries an infinity or a NaN on, and the step length is finite and above 0.
+bool StagedNotFinite(const FieldState& s) {
+  bool notFinite = false;
+  for (int i = 1; i <= s.NY - 1; ++i)
+    for (int j = 1; j <= s.NX - 1; ++j) notFinite |= !std::isfinite(s.StepStaging[i][j]);
+  return notFinite;
+}
+#endif
+
 }  // namespace
 
 double StepLength(const FieldState& s) {
@@ -176,7 +189,12 @@ double FieldState::TimeStepWith(int scheme, KernelPath path) {
   RatePassesPortable(*this, c, scheme);
 #endif
 
-  if (StepFpGuard::Faulted()) {
+#if defined(__wasm__)
+  const bool faulted = StagedNotFinite(*this);
+#else
+  const bool faulted = StepFpGuard::Faulted();
+#endif
+  if (faulted) {
     throw StepOverflowError(
         "The temperature overflowed: this step would have produced values too large to "
         "represent. The field was left as it was before the step.");

@@ -1,0 +1,213 @@
+// RealToChars and RealFromChars: the standard library's <charconv> where it has its floating-point
+// part, and their equivalents from printf and strtod, with <charconv>'s rules for which text is
+// written and which is read.
+#include "chars/real_chars.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <system_error>
+
+#if defined(__EMSCRIPTEN__)
+#define ADS_OWN_REAL_CHARS 1
+#endif
+
+namespace {
+
+std::to_chars_result Copied(const std::string& text, char* first, char* last) {
+  if (static_cast<std::size_t>(last - first) < text.size()) return {last, std::errc::value_too_large};
+  std::memcpy(first, text.data(), text.size());
+  return {first + text.size(), std::errc()};
+}
+
+// The significant digits of `x` (positive, finite) rounded to `digits` of them, as printf's %e
+// rounds, and the decimal exponent of the first.
+struct Decimal {
+  std::string digits;
+  int exponent = 0;
+};
+
+Decimal Rounded(double x, int digits) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*e", digits - 1, x);
+  Decimal d;
+  const char* at = text;
+  for (; *at != 'e'; ++at)
+    if (*at != '.') d.digits += *at;
+  d.exponent = std::atoi(at + 1);
+  return d;
+}
+
+double ValueOf(const Decimal& d) {
+  const std::string text =
+      d.digits + "e" + std::to_string(d.exponent - static_cast<int>(d.digits.size()) + 1);
+  return std::strtod(text.c_str(), nullptr);
+}
+
+// The decimal of as many digits one unit of the last digit up or down, across a power of ten.
+Decimal Next(Decimal d, bool up) {
+  const std::size_t n = d.digits.size();
+  if (up) {
+    std::size_t k = n;
+    while (k > 0 && d.digits[k - 1] == '9') d.digits[--k] = '0';
+    if (k == 0) {
+      d.digits = "1" + std::string(n - 1, '0');
+      ++d.exponent;
+    } else {
+      ++d.digits[k - 1];
+    }
+  } else if (d.digits == "1" + std::string(n - 1, '0')) {
+    d.digits = std::string(n, '9');
+    --d.exponent;
+  } else {
+    std::size_t k = n;
+    while (d.digits[k - 1] == '0') d.digits[--k] = '9';
+    --d.digits[k - 1];
+  }
+  return d;
+}
+
+// The fewest significant digits that read back as `x` (positive, finite); of those of that many
+// that do, the nearest to `x`. The nearest decimal of each length is printf's; when it does not
+// read back, the one on the other side of `x` still may, where the double below `x` is nearer
+// than the one above (at a power of two).
+Decimal Shortest(double x) {
+  for (int digits = 1;; ++digits) {
+    const Decimal nearest = Rounded(x, digits);
+    const double back = ValueOf(nearest);
+    if (back == x) return nearest;
+    const Decimal other = Next(nearest, back < x);
+    if (ValueOf(other) == x) return other;
+  }
+}
+
+std::string ShortestText(double value) {
+  if (std::isnan(value)) return std::signbit(value) ? "-nan" : "nan";
+  const std::string sign = std::signbit(value) ? "-" : "";
+  if (std::isinf(value)) return sign + "inf";
+  if (value == 0.0) return sign + "0";
+  const double x = std::fabs(value);
+  const Decimal d = Shortest(x);
+  const int n = static_cast<int>(d.digits.size());
+  const int e = d.exponent;
+  // Scientific: d.ddde+XX, the exponent of at least two digits.
+  std::string scientific = d.digits.substr(0, 1);
+  if (n > 1) scientific += "." + d.digits.substr(1);
+  const int size = e < 0 ? -e : e;
+  scientific += std::string("e") + (e < 0 ? "-" : "+") + (size < 10 ? "0" : "") + std::to_string(size);
+  // Fixed: a whole number is written with every digit of its exact value.
+  std::string fixed;
+  if (e >= n - 1) {
+    char text[400];
+    std::snprintf(text, sizeof text, "%.0f", x);
+    fixed = text;
+  } else if (e >= 0) {
+    fixed = d.digits.substr(0, static_cast<std::size_t>(e) + 1) + "." +
+            d.digits.substr(static_cast<std::size_t>(e) + 1);
+  } else {
+    fixed = "0." + std::string(static_cast<std::size_t>(-e - 1), '0') + d.digits;
+  }
+  return sign + (fixed.size() <= scientific.size() ? fixed : scientific);
+}
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// Whether [at, last) starts with `word`, in either case.
+bool StartsWithWord(const char* at, const char* last, const char* word) {
+  for (; *word != '\0'; ++word, ++at) {
+    if (at == last) return false;
+    char c = *at;
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != *word) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::to_chars_result OwnRealToChars(char* first, char* last, double value) {
+  return Copied(ShortestText(value), first, last);
+}
+
+std::to_chars_result OwnRealToCharsFixed(char* first, char* last, double value, int precision) {
+  char text[400];
+  std::snprintf(text, sizeof text, "%.*f", precision, value);
+  return Copied(text, first, last);
+}
+
+std::from_chars_result OwnRealFromChars(const char* first, const char* last, double& value) {
+  // The general format's text: an optional '-', then "inf", "infinity", "nan", "nan(chars)" in
+  // either case, or digits with an optional point (one digit at least) and an optional exponent,
+  // which counts only when whole. No blank, no '+', no hexadecimal.
+  const char* at = first;
+  if (at != last && *at == '-') ++at;
+  if (StartsWithWord(at, last, "inf")) {
+    at += StartsWithWord(at, last, "infinity") ? 8 : 3;
+    value = *first == '-' ? -HUGE_VAL : HUGE_VAL;
+    return {at, std::errc()};
+  }
+  if (StartsWithWord(at, last, "nan")) {
+    at += 3;
+    if (at != last && *at == '(') {
+      const char* close = at + 1;
+      while (close != last && (IsDigit(*close) || *close == '_' || (*close >= 'a' && *close <= 'z') ||
+                               (*close >= 'A' && *close <= 'Z')))
+        ++close;
+      if (close != last && *close == ')') at = close + 1;
+    }
+    value = *first == '-' ? -std::nan("") : std::nan("");
+    return {at, std::errc()};
+  }
+  int digits = 0;
+  bool nonzero = false;
+  for (; at != last && IsDigit(*at); ++at, ++digits) nonzero |= *at != '0';
+  if (at != last && *at == '.')
+    for (++at; at != last && IsDigit(*at); ++at, ++digits) nonzero |= *at != '0';
+  if (digits == 0) return {first, std::errc::invalid_argument};
+  if (at != last && (*at == 'e' || *at == 'E')) {
+    const char* exponent = at + 1;
+    if (exponent != last && (*exponent == '+' || *exponent == '-')) ++exponent;
+    if (exponent != last && IsDigit(*exponent)) {
+      while (exponent != last && IsDigit(*exponent)) ++exponent;
+      at = exponent;
+    }
+  }
+  const std::string text(first, at);
+  errno = 0;
+  const double read = std::strtod(text.c_str(), nullptr);
+  // Beyond a double's range: to an infinity, or to zero from digits that are not all zero.
+  if (std::isinf(read) || (read == 0.0 && nonzero)) return {at, std::errc::result_out_of_range};
+  value = read;
+  return {at, std::errc()};
+}
+
+#if defined(ADS_OWN_REAL_CHARS)
+
+std::to_chars_result RealToChars(char* first, char* last, double value) {
+  return OwnRealToChars(first, last, value);
+}
+std::to_chars_result RealToCharsFixed(char* first, char* last, double value, int precision) {
+  return OwnRealToCharsFixed(first, last, value, precision);
+}
+std::from_chars_result RealFromChars(const char* first, const char* last, double& value) {
+  return OwnRealFromChars(first, last, value);
+}
+
+#else
+
+std::to_chars_result RealToChars(char* first, char* last, double value) {
+  return std::to_chars(first, last, value);
+}
+std::to_chars_result RealToCharsFixed(char* first, char* last, double value, int precision) {
+  return std::to_chars(first, last, value, std::chars_format::fixed, precision);
+}
+std::from_chars_result RealFromChars(const char* first, const char* last, double& value) {
+  return std::from_chars(first, last, value, std::chars_format::general);
+}
+
+#endif
