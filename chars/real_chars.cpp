@@ -42,9 +42,16 @@ Decimal Rounded(double x, int digits) {
 }
 
 double ValueOf(const Decimal& d) {
-  const std::string text =
-      d.digits + "e" + std::to_string(d.exponent - static_cast<int>(d.digits.size()) + 1);
+  std::string text = d.digits;
+  text.append("e").append(std::to_string(d.exponent - static_cast<int>(d.digits.size()) + 1));
   return std::strtod(text.c_str(), nullptr);
+}
+
+// 10^(n - 1): a one and n - 1 zeros.
+std::string PowerOfTen(std::size_t n) {
+  std::string digits(n, '0');
+  digits[0] = '1';
+  return digits;
 }
 
 // The decimal of as many digits one unit of the last digit up or down, across a power of ten.
@@ -54,13 +61,13 @@ Decimal Next(Decimal d, bool up) {
     std::size_t k = n;
     while (k > 0 && d.digits[k - 1] == '9') d.digits[--k] = '0';
     if (k == 0) {
-      d.digits = "1" + std::string(n - 1, '0');
+      d.digits = PowerOfTen(n);
       ++d.exponent;
     } else {
       ++d.digits[k - 1];
     }
-  } else if (d.digits == "1" + std::string(n - 1, '0')) {
-    d.digits = std::string(n, '9');
+  } else if (d.digits == PowerOfTen(n)) {
+    d.digits.assign(n, '9');
     --d.exponent;
   } else {
     std::size_t k = n;
@@ -85,32 +92,32 @@ Decimal Shortest(double x) {
 }
 
 std::string ShortestText(double value) {
-  if (std::isnan(value)) return std::signbit(value) ? "-nan" : "nan";
-  const std::string sign = std::signbit(value) ? "-" : "";
-  if (std::isinf(value)) return sign + "inf";
-  if (value == 0.0) return sign + "0";
+  std::string text = std::signbit(value) ? "-" : "";
+  if (std::isnan(value)) return text.append("nan");
+  if (std::isinf(value)) return text.append("inf");
+  if (value == 0.0) return text.append("0");
   const double x = std::fabs(value);
   const Decimal d = Shortest(x);
-  const int n = static_cast<int>(d.digits.size());
+  const std::size_t n = d.digits.size();
   const int e = d.exponent;
   // Scientific: d.ddde+XX, the exponent of at least two digits.
-  std::string scientific = d.digits.substr(0, 1);
-  if (n > 1) scientific += "." + d.digits.substr(1);
+  std::string scientific(1, d.digits[0]);
+  if (n > 1) scientific.append(".").append(d.digits, 1);
   const int size = e < 0 ? -e : e;
-  scientific += std::string("e") + (e < 0 ? "-" : "+") + (size < 10 ? "0" : "") + std::to_string(size);
+  scientific.append(e < 0 ? "e-" : "e+").append(size < 10 ? "0" : "").append(std::to_string(size));
   // Fixed: a whole number is written with every digit of its exact value.
   std::string fixed;
-  if (e >= n - 1) {
-    char text[400];
-    std::snprintf(text, sizeof text, "%.0f", x);
-    fixed = text;
+  if (e >= static_cast<int>(n) - 1) {
+    char whole[400];
+    std::snprintf(whole, sizeof whole, "%.0f", x);
+    fixed = whole;
   } else if (e >= 0) {
-    fixed = d.digits.substr(0, static_cast<std::size_t>(e) + 1) + "." +
-            d.digits.substr(static_cast<std::size_t>(e) + 1);
+    const auto point = static_cast<std::size_t>(e) + 1;
+    fixed.append(d.digits, 0, point).append(".").append(d.digits, point);
   } else {
-    fixed = "0." + std::string(static_cast<std::size_t>(-e - 1), '0') + d.digits;
+    fixed.append("0.").append(static_cast<std::size_t>(-e - 1), '0').append(d.digits);
   }
-  return sign + (fixed.size() <= scientific.size() ? fixed : scientific);
+  return text.append(fixed.size() <= scientific.size() ? fixed : scientific);
 }
 
 bool IsDigit(char c) {

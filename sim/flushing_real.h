@@ -1,15 +1,13 @@
-// The number type of the step's rows. The step runs with subnormals flushed to zero: on x86 the
-// processor does it (flush-to-zero and denormals-are-zero, which StepFpGuard sets), and there the
-// type is plain double. WebAssembly has no such mode and keeps every subnormal, so that its build
-// of the step gives the native bits the type there is FlushingReal, which flushes by hand what
-// the processor flushes: each value a row reads (denormals-are-zero) and each result of an
-// operation (flush-to-zero), keeping the sign.
+// FlushingReal: a double whose arithmetic flushes subnormals as x86's does under flush-to-zero
+// and denormals-are-zero, which StepFpGuard sets for the native step. WebAssembly has no such
+// mode and keeps every subnormal, so that its step gives the native bits where a subnormal can
+// arise, its rows run on this type: each value read (denormals-are-zero) and each result of an
+// operation (flush-to-zero) below the smallest normal becomes a zero of its sign.
 #pragma once
 
 #include <cfloat>
 #include <cmath>
 
-// A double whose arithmetic flushes as x86's does under flush-to-zero and denormals-are-zero.
 // A sum or a difference below the smallest normal is exact, so flushing it afterwards is what the
 // processor does. The processor flushes a product whose rounding with an unbounded exponent is
 // below the smallest normal, while a product here rounds among the subnormals and may round up
@@ -18,7 +16,7 @@
 class FlushingReal {
  public:
   // A value read: a subnormal is read as a zero of its sign.
-  constexpr FlushingReal(double value) : v_(Flushed(value)) {}  // NOLINT: implicit on purpose
+  FlushingReal(double value) : v_(Flushed(value)) {}  // NOLINT: implicit on purpose
 
   constexpr double Value() const { return v_; }
 
@@ -32,10 +30,12 @@ class FlushingReal {
  private:
   struct RawTag {};
   constexpr FlushingReal(double value, RawTag) : v_(value) {}
-  static constexpr FlushingReal Raw(double value) { return FlushingReal(value, RawTag{}); }
+  static FlushingReal Raw(double value) { return FlushingReal(value, RawTag{}); }
 
-  static constexpr double Flushed(double x) {
-    return (x < DBL_MIN && x > -DBL_MIN) ? x * 0.0 : x;
+  // The zero is the sign of `x` copied onto 0, not `x` times 0: arithmetic on a subnormal is
+  // slow on most processors, and the point here is to keep them out of the step.
+  static double Flushed(double x) {
+    return (x < DBL_MIN && x > -DBL_MIN) ? std::copysign(0.0, x) : x;
   }
   // The product scaled by 2^64 rounds as a normal number, as the processor rounds the product
   // with its exponent unbounded. Scaling `a` is exact unless it overflows, which needs |a| above
@@ -46,7 +46,7 @@ class FlushingReal {
     const double p = a * b;
     const double scaled = (a * kScale) * b;
     const bool tiny = scaled < DBL_MIN * kScale && scaled > -DBL_MIN * kScale;
-    return Raw(tiny ? p * 0.0 : p);
+    return Raw(tiny ? std::copysign(0.0, p) : p);
   }
 
   double v_;
@@ -58,6 +58,7 @@ inline FlushingReal Abs(FlushingReal x) {
 inline double Stored(FlushingReal x) {
   return x.Value();
 }
+// The same for the plain double of the native rows.
 inline double Abs(double x) {
   return std::fabs(x);
 }
@@ -65,7 +66,7 @@ inline double Stored(double x) {
   return x;
 }
 
-#if defined(__wasm__)
+#if defined(__wasm__) && !defined(ADS_TRY_PLAIN)
 using StepReal = FlushingReal;
 #else
 using StepReal = double;
