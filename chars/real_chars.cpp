@@ -18,7 +18,8 @@
 namespace {
 
 std::to_chars_result Copied(const std::string& text, char* first, char* last) {
-  if (static_cast<std::size_t>(last - first) < text.size()) return {last, std::errc::value_too_large};
+  if (static_cast<std::size_t>(last - first) < text.size())
+    return {last, std::errc::value_too_large};
   std::memcpy(first, text.data(), text.size());
   return {first + text.size(), std::errc()};
 }
@@ -77,18 +78,42 @@ Decimal Next(Decimal d, bool up) {
   return d;
 }
 
-// The fewest significant digits that read back as `x` (positive, finite); of those of that many
-// that do, the nearest to `x`. The nearest decimal of each length is printf's; when it does not
+// A decimal of `digits` significant digits that reads back as `x` (positive, finite), the nearest
+// of those there are, or none. The nearest decimal of that length is printf's; when it does not
 // read back, the one on the other side of `x` still may, where the double below `x` is nearer
-// than the one above (at a power of two).
-Decimal Shortest(double x) {
-  for (int digits = 1;; ++digits) {
-    const Decimal nearest = Rounded(x, digits);
-    const double back = ValueOf(nearest);
-    if (back == x) return nearest;
-    const Decimal other = Next(nearest, back < x);
-    if (ValueOf(other) == x) return other;
+// than the one above (at a power of two). No other can.
+bool ReadsBack(double x, int digits, Decimal& found) {
+  const Decimal nearest = Rounded(x, digits);
+  const double back = ValueOf(nearest);
+  if (back == x) {
+    found = nearest;
+    return true;
   }
+  const Decimal other = Next(nearest, back < x);
+  if (ValueOf(other) != x) return false;
+  found = other;
+  return true;
+}
+
+// The fewest significant digits that read back as `x`, found by halving: a length that reads
+// back has every longer one read back too, its decimal with zeros after it among them. 17
+// always do.
+Decimal Shortest(double x) {
+  Decimal best;
+  ReadsBack(x, 17, best);
+  int low = 1;
+  int high = 17;
+  while (low < high) {
+    const int middle = (low + high) / 2;
+    Decimal found;
+    if (ReadsBack(x, middle, found)) {
+      best = found;
+      high = middle;
+    } else {
+      low = middle + 1;
+    }
+  }
+  return best;
 }
 
 std::string ShortestText(double value) {
@@ -105,9 +130,12 @@ std::string ShortestText(double value) {
   if (n > 1) scientific.append(".").append(d.digits, 1);
   const int size = e < 0 ? -e : e;
   scientific.append(e < 0 ? "e-" : "e+").append(size < 10 ? "0" : "").append(std::to_string(size));
-  // Fixed: a whole number is written with every digit of its exact value.
+  // Fixed: a whole number is written with every digit of its exact value. Beyond 10^23 it is
+  // longer than the scientific text, which then stands.
   std::string fixed;
-  if (e >= static_cast<int>(n) - 1) {
+  if (e >= 23) {
+    fixed.assign(scientific.size() + 1, '0');
+  } else if (e >= static_cast<int>(n) - 1) {
     char whole[400];
     std::snprintf(whole, sizeof whole, "%.0f", x);
     fixed = whole;
@@ -162,8 +190,9 @@ std::from_chars_result OwnRealFromChars(const char* first, const char* last, dou
     at += 3;
     if (at != last && *at == '(') {
       const char* close = at + 1;
-      while (close != last && (IsDigit(*close) || *close == '_' || (*close >= 'a' && *close <= 'z') ||
-                               (*close >= 'A' && *close <= 'Z')))
+      while (close != last &&
+             (IsDigit(*close) || *close == '_' || (*close >= 'a' && *close <= 'z') ||
+              (*close >= 'A' && *close <= 'Z')))
         ++close;
       if (close != last && *close == ')') at = close + 1;
     }

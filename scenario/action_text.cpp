@@ -11,8 +11,8 @@
 #include <variant>
 #include <vector>
 
-#include "scenario/action_text.h"
 #include "chars/real_chars.h"
+#include "scenario/action_text.h"
 #include "scenario/scenario_values.h"
 #include "sim/startup.h"
 #include "slices/slice_text.h"
@@ -25,10 +25,9 @@ std::string DiffusionText(int position) {
   const double step = DiffusionAtBarPosition(1, DiffusionBarMaximum);
   const int decimals = static_cast<int>(std::ceil(-std::log10(step) - 1e-9));
   char text[32];
-  const auto end =
-      RealToCharsFixed(text, text + sizeof text,
-                       DiffusionAtBarPosition(position, DiffusionBarMaximum), decimals)
-          .ptr;
+  const auto end = RealToCharsFixed(text, text + sizeof text,
+                                    DiffusionAtBarPosition(position, DiffusionBarMaximum), decimals)
+                       .ptr;
   std::string written(text, end);
   // Trailing zeros go, and the point with them when nothing follows it.
   if (written.find('.') != std::string::npos) {

@@ -20,8 +20,12 @@ class FlushingReal {
 
   constexpr double Value() const { return v_; }
 
-  friend FlushingReal operator+(FlushingReal a, FlushingReal b) { return Raw(Flushed(a.v_ + b.v_)); }
-  friend FlushingReal operator-(FlushingReal a, FlushingReal b) { return Raw(Flushed(a.v_ - b.v_)); }
+  friend FlushingReal operator+(FlushingReal a, FlushingReal b) {
+    return Raw(Flushed(a.v_ + b.v_));
+  }
+  friend FlushingReal operator-(FlushingReal a, FlushingReal b) {
+    return Raw(Flushed(a.v_ - b.v_));
+  }
   friend FlushingReal operator*(FlushingReal a, FlushingReal b) { return Product(a.v_, b.v_); }
   // A sign change never makes a normal number subnormal.
   friend FlushingReal operator-(FlushingReal a) { return Raw(-a.v_); }

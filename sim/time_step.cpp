@@ -17,9 +17,9 @@
 #include <string>
 
 #include "sim/field_state.h"
+#include "sim/flushing_real.h"
 #include "sim/fp_guard.h"
 #include "sim/kernel_path.h"
-#include "sim/flushing_real.h"
 
 // The rows and the pass are inlined into each build's entry below, so that each is vectorised
 // for that build's instruction set; a call left out of line would run the baseline code.
@@ -179,7 +179,8 @@ bool StaysNormal(const FieldState& s, const StepCoefficients& c) {
     if (!(factor >= kSmallestPlainFactor)) return false;
   if (c.diff != 0.0 && !(c.diff >= kSmallestPlainFactor)) return false;
   return !HoldsBelow(s.Temp, s, kSmallestPlainTemperature) &&
-         !HoldsBelow(s.VelX, s, kSmallestPlainFactor) && !HoldsBelow(s.VelY, s, kSmallestPlainFactor);
+         !HoldsBelow(s.VelX, s, kSmallestPlainFactor) &&
+         !HoldsBelow(s.VelY, s, kSmallestPlainFactor);
 }
 
 // Whether the passes produced an infinity or a NaN, where no flag tells (sim/fp_guard.h). From a

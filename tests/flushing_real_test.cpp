@@ -9,8 +9,8 @@
 #include <cstring>
 #include <random>
 
-#include "sim/fp_guard.h"
 #include "sim/flushing_real.h"
+#include "sim/fp_guard.h"
 
 namespace {
 
@@ -89,7 +89,8 @@ TEST(FlushingReal, SumsAndDifferencesFlushAsTheProcessorDoes) {
   for (int k = 0; k < 200000; ++k) {
     const double a = Around(random, -1080, -1000);
     // Near `a` most of the time, so that the difference cancels into the subnormals.
-    const double b = k % 2 == 0 ? Around(random, -1080, -1000) : std::nextafter(-a, a) * (1 + k % 3);
+    const double b =
+        k % 2 == 0 ? Around(random, -1080, -1000) : std::nextafter(-a, a) * (1 + k % 3);
     ExpectSame(Op::Add, a, b);
     ExpectSame(Op::Subtract, a, b);
   }

@@ -99,7 +99,8 @@ TEST(RealChars, FixedTextIsTheStandardLibrarys) {
       char own[400];
       char std[400];
       const auto o = OwnRealToCharsFixed(own, own + sizeof own, value, precision);
-      const auto s = std::to_chars(std, std + sizeof std, value, std::chars_format::fixed, precision);
+      const auto s =
+          std::to_chars(std, std + sizeof std, value, std::chars_format::fixed, precision);
       ASSERT_EQ(std::string(own, o.ptr), std::string(std, s.ptr)) << value << " " << precision;
     }
   }
@@ -121,9 +122,9 @@ struct Read {
 Read ReadWith(bool own, const std::string& text) {
   double value = -7.0;
   const char* first = text.data();
-  const auto result = own ? OwnRealFromChars(first, first + text.size(), value)
-                          : std::from_chars(first, first + text.size(), value,
-                                            std::chars_format::general);
+  const auto result =
+      own ? OwnRealFromChars(first, first + text.size(), value)
+          : std::from_chars(first, first + text.size(), value, std::chars_format::general);
   return {result.ec, result.ptr - first, value};
 }
 
@@ -142,15 +143,63 @@ void ExpectSameRead(const std::string& text) {
 
 TEST(RealChars, ReadingIsTheStandardLibrarys) {
   const char* const texts[] = {
-      "0",      "-0",        "1",       "+1",      " 1",        "1 ",       "1e",        "1e+",
-      "1e-",    "1e5",       "1E5",     "1e+05",   "1.",        ".5",       "..",        ".e1",
-      ".",      "-",         "-.",      "e5",      "0x10",      "0x1p3",    "inf",       "-inf",
-      "INF",    "infinity",  "Infinit", "infx",    "nan",       "-nan",     "NaN",       "nan(12)",
-      "nan(",   "nan(1",     "nan()",   "nan(a_b)", "1e-400",   "1e400",    "-1e400",    "1e-310",
-      "2e-324", "3e-324",    "5e-324",  "1e-323",  "1.7976931348623157e308", "1.7976931348623158e308",
-      "1.7976931348623159e308",  "2.2250738585072011e-308", "2.2250738585072014e-308",
-      "0.000000000000000000000000000000000000001e-300", "00012.50", "12,5", "1;2", "1e5e5",
-      "123456789012345678901234567890", "9007199254740993", "0.1000000000000000055511151231257827",
+      "0",
+      "-0",
+      "1",
+      "+1",
+      " 1",
+      "1 ",
+      "1e",
+      "1e+",
+      "1e-",
+      "1e5",
+      "1E5",
+      "1e+05",
+      "1.",
+      ".5",
+      "..",
+      ".e1",
+      ".",
+      "-",
+      "-.",
+      "e5",
+      "0x10",
+      "0x1p3",
+      "inf",
+      "-inf",
+      "INF",
+      "infinity",
+      "Infinit",
+      "infx",
+      "nan",
+      "-nan",
+      "NaN",
+      "nan(12)",
+      "nan(",
+      "nan(1",
+      "nan()",
+      "nan(a_b)",
+      "1e-400",
+      "1e400",
+      "-1e400",
+      "1e-310",
+      "2e-324",
+      "3e-324",
+      "5e-324",
+      "1e-323",
+      "1.7976931348623157e308",
+      "1.7976931348623158e308",
+      "1.7976931348623159e308",
+      "2.2250738585072011e-308",
+      "2.2250738585072014e-308",
+      "0.000000000000000000000000000000000000001e-300",
+      "00012.50",
+      "12,5",
+      "1;2",
+      "1e5e5",
+      "123456789012345678901234567890",
+      "9007199254740993",
+      "0.1000000000000000055511151231257827",
   };
   for (const char* text : texts) ExpectSameRead(text);
   // Random texts of the characters a number may hold, and a few it may not.

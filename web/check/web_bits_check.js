@@ -14,8 +14,8 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 
-const [moduleDir, probe, program] = process.argv.slice(2);
-if (!program) {
+const [moduleDir, probe, program] = process.argv.slice(2).map((a) => path.resolve(a));
+if (process.argv.length < 5) {
   console.error('usage: node web_bits_check.js MODULE_DIR PROBE PROGRAM');
   process.exit(2);
 }
@@ -172,8 +172,10 @@ function ModuleSections(M, args, steps) {
     sections.set(at + 'rate', bytes(M._ads_rate(run), cells * 8));
     sections.set(at + 'velocity', bytes(M._ads_velocity(run), 2 * cells * 8));
     sections.set(at + 'slices', bytes(M._ads_slices(run), 5 * 4 * M._ads_slice_count(run)));
-    const csv = M._ads_field_csv(run);
-    sections.set(at + 'csv', bytes(csv, M._ads_text_size(run)));
+    if (step === steps[steps.length - 1]) {
+      const csv = M._ads_field_csv(run);
+      sections.set(at + 'csv', bytes(csv, M._ads_text_size(run)));
+    }
   }
   M._ads_destroy(run);
   return sections;

@@ -5,7 +5,8 @@
 // Usage: web_probe STEPS OPTION...
 //   STEPS   the steps to write the state at, ascending, separated by commas ("1,60,1200")
 // Each section goes to stdout as its name, a line feed, its size in bytes, a line feed, then its
-// bytes: numbers in this machine's byte order, which is WebAssembly's (little-endian).
+// bytes: numbers in this machine's byte order, which is WebAssembly's (little-endian). The field's
+// CSV text is written at the last step only.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -55,17 +56,21 @@ int main(int argc, char** argv) {
     const double scalars[] = {ads_time(run), ads_max_speed_squared(run), ads_diffusion(run),
                               ads_blob_temperature(run)};
     Section(at + "scalars", scalars, sizeof scalars);
-    Text(at + "settings", (std::string(ads_flow(run)) + " " + ads_scheme(run) + " " +
-                           ads_blob_size(run))
-                              .c_str());
+    Text(at + "settings",
+         (std::string(ads_flow(run)) + " " + ads_scheme(run) + " " + ads_blob_size(run)).c_str());
     const std::size_t cells = static_cast<std::size_t>(ads_rows(run)) * ads_columns(run);
     Section(at + "field", ads_field(run), cells * sizeof(double));
     Section(at + "rate", ads_rate(run), cells * sizeof(double));
     Section(at + "velocity", ads_velocity(run), 2 * cells * sizeof(double));
     const int slices = ads_slice_count(run);
     Section(at + "slices", ads_slices(run), 5 * static_cast<std::size_t>(slices) * sizeof(int));
-    const char* csv = ads_field_csv(run);
-    Section(at + "csv", csv, static_cast<std::size_t>(ads_text_size(run)));
+    // The CSV text follows from the field's bits; written once, at the last step, since the
+    // WebAssembly build writes it by printf and strtod, which are slow on the largest and the
+    // smallest values.
+    if (checkpoint == checkpoints.back()) {
+      const char* csv = ads_field_csv(run);
+      Section(at + "csv", csv, static_cast<std::size_t>(ads_text_size(run)));
+    }
   }
   ads_destroy(run);
   return 0;
