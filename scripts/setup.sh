@@ -18,6 +18,7 @@ packages=(
   python3-dev pybind11-dev python3-pytest python3-distributed
   python3-nbclient python3-nbformat python3-ipykernel python3-matplotlib python3-pil
   ffmpeg
+  emscripten nodejs
 )
 
 if [ "${1:-}" = "--list" ]; then

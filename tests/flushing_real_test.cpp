@@ -111,7 +111,8 @@ TEST(FlushingReal, ProductsFlushAsTheProcessorDoes) {
 TEST(FlushingReal, ProductsJustBelowTheSmallestNormalFlushAsTheProcessorDoes) {
   if (!Flushes()) GTEST_SKIP() << "the step flushes subnormals only on x86";
   std::mt19937_64 random(34);
-  std::uniform_real_distribution<double> mantissa(1.0, 2.0);
+  // a below 1, so that b, near DBL_MIN / a, is normal too.
+  std::uniform_real_distribution<double> mantissa(0.5, 1.0);
   int roundedUp = 0;
   int flushed = 0;
   for (int k = 0; k < 200000; ++k) {

@@ -3,10 +3,11 @@
 // machine), their whole state compared at several steps; and the module's field CSV against the
 // batch run's files for the same options. Plain CommonJS for Debian 12's Node 18.
 //
-// Usage: node web_bits_check.js MODULE_DIR PROBE PROGRAM
+// Usage: node web_bits_check.js MODULE_DIR PROBE PROGRAM [NAME]
 //   MODULE_DIR  the folder of ads_web.js and ads_web.wasm (build/web/web)
 //   PROBE       the native web_probe
 //   PROGRAM     the native advection-diffusion, for its batch runs
+//   NAME        only the cases whose name holds it
 'use strict';
 
 const childProcess = require('child_process');
@@ -14,7 +15,8 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 
-const [moduleDir, probe, program] = process.argv.slice(2).map((a) => path.resolve(a));
+const [moduleDir, probe, program] = process.argv.slice(2, 5).map((a) => path.resolve(a));
+const only = process.argv[5] || '';
 if (process.argv.length < 5) {
   console.error('usage: node web_bits_check.js MODULE_DIR PROBE PROGRAM');
   process.exit(2);
@@ -228,7 +230,7 @@ async function Main() {
   M.FS.chdir('/work');
 
   const failures = [];
-  for (const kase of Cases()) {
+  for (const kase of Cases().filter((c) => c.name.includes(only))) {
     const started = Date.now();
     const native = ReadSections(childProcess.execFileSync(
         probe, [kase.steps.join(','), ...kase.args], {cwd: work, maxBuffer: 1 << 28}));
