@@ -12,6 +12,9 @@ cmake --preset release
 # A package the build or the tests use that setup does not name fails here, in seconds.
 scripts/check-setup.sh build/release
 cmake --build --preset release -j "$jobs"
+# The page's WebAssembly module, which the Release pass's web.bits test compares with this build.
+cmake --preset web
+cmake --build --preset web -j "$jobs"
 ctest --preset release -j "$jobs"
 
 if [ "${1:-}" != "--fast" ]; then

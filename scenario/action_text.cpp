@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "chars/real_chars.h"
 #include "scenario/action_text.h"
 #include "scenario/scenario_values.h"
 #include "sim/startup.h"
@@ -24,10 +25,9 @@ std::string DiffusionText(int position) {
   const double step = DiffusionAtBarPosition(1, DiffusionBarMaximum);
   const int decimals = static_cast<int>(std::ceil(-std::log10(step) - 1e-9));
   char text[32];
-  const auto end =
-      std::to_chars(text, text + sizeof text, DiffusionAtBarPosition(position, DiffusionBarMaximum),
-                    std::chars_format::fixed, decimals)
-          .ptr;
+  const auto end = RealToCharsFixed(text, text + sizeof text,
+                                    DiffusionAtBarPosition(position, DiffusionBarMaximum), decimals)
+                       .ptr;
   std::string written(text, end);
   // Trailing zeros go, and the point with them when nothing follows it.
   if (written.find('.') != std::string::npos) {
@@ -47,8 +47,9 @@ std::string Cells(std::initializer_list<int> cells) {
 }
 
 // False for every type: a static_assert on it fails only where the template is instantiated.
+// Clang 14 counts a use in a discarded branch as none.
 template <typename>
-constexpr bool kNoOptionsFor = false;
+[[maybe_unused]] constexpr bool kNoOptionsFor = false;
 
 // Whether every cell lies on the grid, as --slice takes them.
 bool OnGrid(std::initializer_list<int> cells) {

@@ -1,5 +1,6 @@
 // ParseFieldCsv: the text of a field file checked byte by byte, then line by line and value by
 // value, stopping at the first fault.
+#include "chars/real_chars.h"
 #include "scenario/field_csv.h"
 #include "scenario/quoted_value.h"
 
@@ -55,7 +56,7 @@ std::optional<std::string> ReadValue(std::string_view value, double& out) {
     return Quoted(value) + " holds a carriage return that does not end its line";
   const char* end = value.data() + value.size();
   double x = 0.0;
-  const auto [ptr, ec] = std::from_chars(value.data(), end, x, std::chars_format::general);
+  const auto [ptr, ec] = RealFromChars(value.data(), end, x);
   if (ptr != end) {
     if (value.front() == '+') return Quoted(value) + " is not a number: write it without '+'";
     if (value.find(';') != std::string_view::npos)

@@ -1,6 +1,8 @@
 // Whole numbers and finite decimals read with std::from_chars, which knows no locale.
 #include "scenario/scenario_values.h"
 
+#include "chars/real_chars.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -29,7 +31,7 @@ int WholeIntBeyond(std::string_view text) {
 std::optional<double> WholeFiniteDouble(std::string_view text) {
   const char* end = text.data() + text.size();
   double value = 0.0;
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value, std::chars_format::general);
+  const auto [ptr, ec] = RealFromChars(text.data(), end, value);
   if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(value)) return std::nullopt;
   return value;
 }

@@ -27,7 +27,7 @@ tools=(
   cmake ctest cpack c++ make gzip clang-format-19 clang++-19
   Xvfb xdotool xprop xwininfo valgrind python3 /usr/bin/python3 ffmpeg ffprobe flock setpriv script
   desktop-file-validate appstreamcli lintian lintian-explain-tags dpkg-deb dpkg-shlibdeps dpkg
-  dpkg-query file readelf strip
+  dpkg-query file readelf strip emcc node
 )
 
 files=()

@@ -19,6 +19,7 @@ packages=(
   python3-nbclient python3-nbformat python3-ipykernel python3-matplotlib python3-pil python3-mypy
   python3-xarray python3-tqdm python3-ipython
   ffmpeg
+  emscripten nodejs
 )
 
 if [ "${1:-}" = "--list" ]; then

@@ -8,6 +8,13 @@
 #include <xmmintrin.h>
 #endif
 
+#if defined(__wasm__)
+
+StepFpGuard::StepFpGuard() = default;
+StepFpGuard::~StepFpGuard() = default;
+
+#else
+
 namespace {
 #if defined(__SSE2__)
 constexpr unsigned kFlushToZero = 0x8000;
@@ -36,3 +43,5 @@ StepFpGuard::~StepFpGuard() {
 bool StepFpGuard::Faulted() {
   return std::fetestexcept(kFaults) != 0;
 }
+
+#endif

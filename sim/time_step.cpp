@@ -17,6 +17,7 @@
 #include <string>
 
 #include "sim/field_state.h"
+#include "sim/flushing_real.h"
 #include "sim/fp_guard.h"
 #include "sim/kernel_path.h"
 
@@ -51,31 +52,32 @@ struct RowPointers {
   double* __restrict staged;
 };
 
-template <bool Diffuse>
+// Real is double, or where the processor cannot flush subnormals FlushingReal (see below).
+template <typename Real, bool Diffuse>
 ADS_KERNEL_INLINE void UpwindRow(const RowPointers p, const StepCoefficients c, int last) {
   for (int j = 1; j <= last; ++j) {
-    const double t = p.mid[j];
-    const double u = p.u[j];
-    const double v = p.v[j];
-    const double back = t - p.mid[j - 1];
-    const double fwd = p.mid[j + 1] - t;
-    const double above = t - p.up[j];
-    const double below = p.down[j] - t;
+    const Real t = p.mid[j];
+    const Real u = p.u[j];
+    const Real v = p.v[j];
+    const Real back = t - p.mid[j - 1];
+    const Real fwd = p.mid[j + 1] - t;
+    const Real above = t - p.up[j];
+    const Real below = p.down[j] - t;
     // Upwind differences without a branch or a comparison (either keeps the loop from
     // vectorising): the positive part of the velocity, (u + |u|) / 2, takes the backward
     // difference and the rest the forward one. Both parts are exact, and one of them is 0.
-    const double uPos = (u + std::fabs(u)) * 0.5;
-    const double vPos = (v + std::fabs(v)) * 0.5;
-    const double ax = (uPos * back + (u - uPos) * fwd) * c.invDX;
-    const double ay = (vPos * above + (v - vPos) * below) * c.invDY;
-    double r = -ax - ay;
+    const Real uPos = (u + Abs(u)) * 0.5;
+    const Real vPos = (v + Abs(v)) * 0.5;
+    const Real ax = (uPos * back + (u - uPos) * fwd) * c.invDX;
+    const Real ay = (vPos * above + (v - vPos) * below) * c.invDY;
+    Real r = -ax - ay;
     if constexpr (Diffuse) {
-      const double lx = (fwd - back) * c.invDX2;
-      const double ly = (below - above) * c.invDY2;
+      const Real lx = (fwd - back) * c.invDX2;
+      const Real ly = (below - above) * c.invDY2;
       r += (lx + ly) * c.diff;
     }
-    p.rate[j] = r;
-    p.staged[j] = c.dt * r + t;
+    p.rate[j] = Stored(r);
+    p.staged[j] = Stored(c.dt * r + t);
   }
 }
 
@@ -83,30 +85,31 @@ ADS_KERNEL_INLINE void UpwindRow(const RowPointers p, const StepCoefficients c, 
 // uniform, and the centred first differences and the second differences share their inputs.
 // The second differences are scaled by 1/DX^2 before they are weighted, as in the formulas, so a
 // field grows too large for this scheme well before it is too large for the upwind one.
+template <typename Real>
 ADS_KERNEL_INLINE void LaxWendroffRow(const RowPointers p, const StepCoefficients c, int last) {
-  const double halfDt = c.dt * 0.5;
+  const Real halfDt = Real(c.dt) * 0.5;
   for (int j = 1; j <= last; ++j) {
-    const double t = p.mid[j];
-    const double u = p.u[j];
-    const double v = p.v[j];
-    const double dLeft = p.mid[j - 1] - t;
-    const double dRight = p.mid[j + 1] - t;
-    const double dTop = p.up[j] - t;
-    const double dBottom = p.down[j] - t;
-    const double gx = (dRight - dLeft) * c.halfInvDX;
-    const double gy = (dBottom - dTop) * c.halfInvDY;
-    const double lx = (dRight + dLeft) * c.invDX2;
-    const double ly = (dBottom + dTop) * c.invDY2;
-    const double r =
+    const Real t = p.mid[j];
+    const Real u = p.u[j];
+    const Real v = p.v[j];
+    const Real dLeft = p.mid[j - 1] - t;
+    const Real dRight = p.mid[j + 1] - t;
+    const Real dTop = p.up[j] - t;
+    const Real dBottom = p.down[j] - t;
+    const Real gx = (dRight - dLeft) * c.halfInvDX;
+    const Real gy = (dBottom - dTop) * c.halfInvDY;
+    const Real lx = (dRight + dLeft) * c.invDX2;
+    const Real ly = (dBottom + dTop) * c.invDY2;
+    const Real r =
         (-u) * gx - v * gy + (u * u * halfDt + c.diff) * lx + (v * v * halfDt + c.diff) * ly;
-    p.rate[j] = r;
-    p.staged[j] = c.dt * r + t;
+    p.rate[j] = Stored(r);
+    p.staged[j] = Stored(c.dt * r + t);
   }
 }
 
 enum class RowKind { Upwind, UpwindDiffusing, LaxWendroff };
 
-template <RowKind Kind>
+template <typename Real, RowKind Kind>
 ADS_KERNEL_INLINE void RatePass(FieldState& s, const StepCoefficients& c) {
   const int last = s.NX - 1;
   for (int i = 1; i <= s.NY - 1; ++i) {
@@ -114,21 +117,22 @@ ADS_KERNEL_INLINE void RatePass(FieldState& s, const StepCoefficients& c) {
                         s.VelX[i].data(),       s.VelY[i].data(), s.TempRate[i].data(),
                         s.StepStaging[i].data()};
     if constexpr (Kind == RowKind::LaxWendroff) {
-      LaxWendroffRow(p, c, last);
+      LaxWendroffRow<Real>(p, c, last);
     } else {
-      UpwindRow<Kind == RowKind::UpwindDiffusing>(p, c, last);
+      UpwindRow<Real, Kind == RowKind::UpwindDiffusing>(p, c, last);
     }
   }
 }
 
 // The one source of both builds.
+template <typename Real = double>
 ADS_KERNEL_INLINE void RatePasses(FieldState& s, const StepCoefficients& c, int scheme) {
   if (scheme == SchemeLaxWendroff) {
-    RatePass<RowKind::LaxWendroff>(s, c);
+    RatePass<Real, RowKind::LaxWendroff>(s, c);
   } else if (s.Diff > 0.0) {
-    RatePass<RowKind::UpwindDiffusing>(s, c);
+    RatePass<Real, RowKind::UpwindDiffusing>(s, c);
   } else {
-    RatePass<RowKind::Upwind>(s, c);
+    RatePass<Real, RowKind::Upwind>(s, c);
   }
 }
 
@@ -145,6 +149,53 @@ __attribute__((target("avx2"))) void RatePassesAvx2(FieldState& s, const StepCoe
   RatePasses(s, c, scheme);
 }
 #define ADS_HAVE_AVX2_BUILD 1
+#endif
+
+#if defined(__wasm__)
+// WebAssembly keeps subnormals, where the native step flushes them (sim/fp_guard.h). Its plain
+// rows still give the native bits when no operation of the step can read or produce a
+// subnormal, and the rows on FlushingReal, several times slower, are needed only otherwise.
+//
+// A sum or difference that is not zero is at least the unit in the last place of its smaller
+// operand, 2^-52 of its size; a product is at least the product of the sizes. Along any path
+// through a row there are at most 6 sums and 3 products by a factor that is a velocity, a
+// coefficient, 0.5 or the step length, or a product of up to three of them (u * u * dt / 2). With
+// every such factor at least 2^-16, a result that is not zero is at least its smallest
+// temperature that is not zero times 2^(-6 * 52 - 3 * 48): from 2^-500 on, a normal number. Only a
+// loaded field or a blob of a tiny temperature puts values below that into the field.
+constexpr double kSmallestPlainTemperature = 0x1p-500;
+constexpr double kSmallestPlainFactor = 0x1p-16;
+
+// Whether the used cells of `grid` hold a value that is not zero but smaller than `floor`.
+bool HoldsBelow(const FieldGrid& grid, const FieldState& s, double floor) {
+  bool below = false;
+  for (int i = 0; i <= s.NY; ++i) {
+    for (int j = 0; j <= s.NX; ++j) {
+      const double size = std::fabs(grid[i][j]);
+      below |= (size < floor) & (size != 0.0);
+    }
+  }
+  return below;
+}
+
+bool StaysNormal(const FieldState& s, const StepCoefficients& c) {
+  for (const double factor : {c.invDX, c.invDY, c.invDX2, c.invDY2, c.halfInvDX, c.halfInvDY, c.dt})
+    if (!(factor >= kSmallestPlainFactor)) return false;
+  if (c.diff != 0.0 && !(c.diff >= kSmallestPlainFactor)) return false;
+  return !HoldsBelow(s.Temp, s, kSmallestPlainTemperature) &&
+         !HoldsBelow(s.VelX, s, kSmallestPlainFactor) &&
+         !HoldsBelow(s.VelY, s, kSmallestPlainFactor);
+}
+
+// Whether the passes produced an infinity or a NaN, where no flag tells (sim/fp_guard.h). From a
+// finite field every fault the flags would show reaches the staged value of its cell: each
+// operation of a row carries an infinity or a NaN on, and the step length is finite and above 0.
+bool StagedNotFinite(const FieldState& s) {
+  bool notFinite = false;
+  for (int i = 1; i <= s.NY - 1; ++i)
+    for (int j = 1; j <= s.NX - 1; ++j) notFinite |= !std::isfinite(s.StepStaging[i][j]);
+  return notFinite;
+}
 #endif
 
 }  // namespace
@@ -170,7 +221,13 @@ double FieldState::TimeStepWith(int scheme, KernelPath path) {
   // coefficients that no cell ever uses.
   StepFpGuard guard;
 
-#if defined(ADS_HAVE_AVX2_BUILD)
+#if defined(__wasm__)
+  if (StaysNormal(*this, c)) {
+    RatePassesPortable(*this, c, scheme);
+  } else {
+    RatePasses<FlushingReal>(*this, c, scheme);
+  }
+#elif defined(ADS_HAVE_AVX2_BUILD)
   if (path == KernelPath::Avx2) {
     RatePassesAvx2(*this, c, scheme);
   } else {
@@ -180,7 +237,12 @@ double FieldState::TimeStepWith(int scheme, KernelPath path) {
   RatePassesPortable(*this, c, scheme);
 #endif
 
-  if (StepFpGuard::Faulted()) {
+#if defined(__wasm__)
+  const bool faulted = StagedNotFinite(*this);
+#else
+  const bool faulted = StepFpGuard::Faulted();
+#endif
+  if (faulted) {
     throw StepOverflowError(
         "The temperature overflowed: this step would have produced values too large to "
         "represent. The field was left as it was before the step.");

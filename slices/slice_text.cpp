@@ -2,7 +2,8 @@
 // and the names suggested for its files.
 #include "slices/slice_text.h"
 
-#include <charconv>
+#include "chars/real_chars.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,7 +12,7 @@ char* WriteExactRealText(char* out, double value) {
   // std::to_chars without a format: the shortest digits that read back as the same double, in
   // fixed or scientific notation, whichever is shorter (fixed on a tie), in no locale. No double
   // needs more than ExactRealTextMax characters, so the room always suffices.
-  return std::to_chars(out, out + ExactRealTextMax, value).ptr;
+  return RealToChars(out, out + ExactRealTextMax, value).ptr;
 }
 
 void AppendExactRealText(std::string& text, double value) {
