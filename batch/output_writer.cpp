@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
+#include <vector>
 
 #include "batch/batch_files.h"
 #include "batch/field_picture.h"
@@ -179,10 +180,27 @@ bool OutputWriter::WriteOne(const OutputSnapshot& s, Scratch& scratch, qint64& s
   const QDir folder(folder_);
   // What each file takes on the disk: its bytes, in whole blocks.
   const auto taken = [this](qint64 bytes) { return (bytes + block_ - 1) / block_ * block_; };
+  // Each file goes to a temporary name first; all take their names together, just before the
+  // record's line, so that a run killed meanwhile leaves as few outputs as it can that the
+  // record does not list (a rename or two, not a picture's encoding).
+  struct Staged {
+    QString name;
+    QByteArray temporary;
+  };
+  std::vector<Staged> staged;
+  struct Unstage {
+    std::vector<Staged>& files;
+    ~Unstage() {
+      for (const Staged& file : files) ::unlink(file.temporary.constData());
+    }
+  } unstage{staged};
   auto write = [&](const QString& name, const auto& bytes) {
     size += taken(static_cast<qint64>(bytes.size()));
-    return Put(name, WriteByRename(folder.filePath(name), bytes.data(),
-                                   static_cast<qint64>(bytes.size())));
+    QByteArray temporary;
+    const QString failed = WriteTemporaryBeside(folder.filePath(name), bytes.data(),
+                                                static_cast<qint64>(bytes.size()), temporary);
+    if (failed.isEmpty()) staged.push_back({name, temporary});
+    return Put(name, failed);
   };
   FieldState& field = *frame_.state;
   SetTemp(field, s.temp);
@@ -222,6 +240,13 @@ bool OutputWriter::WriteOne(const OutputSnapshot& s, Scratch& scratch, qint64& s
     if (const QString failed = plan_.animation->Add(scratch.picture); !failed.isEmpty())
       return Fail(
           QStringLiteral("could not write \"%1\": %2").arg(plan_.animation->Target(), failed));
+  }
+  while (!staged.empty()) {
+    const Staged file = staged.front();
+    if (::rename(file.temporary.constData(),
+                 QFile::encodeName(folder.filePath(file.name)).constData()) != 0)
+      return Put(file.name, QString::fromLocal8Bit(SystemErrorText(errno)));
+    staged.erase(staged.begin());
   }
   line += '\n';
   size += line.size();
