@@ -12,46 +12,14 @@
 #include "cli/scenario_args.h"
 #include "scenario/field_csv.h"
 #include "scenario/overflow_advice.h"
+#include "scenario/program_player.h"
 #include "scenario/scenario_values.h"
 #include "sim/startup.h"
 
-namespace {
-
-// The slots the open slices hold.
-SlotSet OpenSlots(const ScenarioRun& run) {
-  SlotSet open;
-  for (const SliceRecord& slice : run.slices) open.Mark(slice.SliceNo);
-  return open;
-}
-
-}  // namespace
-
-// The model's player, noting the flow chosen, which the state keeps only as its velocities.
-class Simulation::Player {
+// The program's player, on this simulation's run and flow.
+class Simulation::Player : public ProgramPlayer {
  public:
-  explicit Player(Simulation& simulation) : model_(simulation.run_), simulation_(simulation) {}
-
-  template <typename Action>
-  void Play(const Action& a) {
-    // A slice takes the lowest slot free before it, as ModelPlayer gives it.
-    // With every slot taken by slices opened outside the session, a session's slice has no
-    // slot, and is not opened.
-    if constexpr (std::is_same_v<Action, ::Slice>) {
-      lastSlot_ = OpenSlots(simulation_.run_).LowestFree();
-      if (lastSlot_ == SlotSet::None) return;
-    }
-    model_.Play(a);
-    if constexpr (std::is_same_v<Action, ChooseFlow>) simulation_.flow_ = a.flow;
-  }
-  void Play(const ::LoadField& a, const std::vector<double>& values) { model_.Play(a, values); }
-
-  // The slot of the last slice played, or -1.
-  int LastSlot() const { return lastSlot_; }
-
- private:
-  ModelPlayer model_;
-  Simulation& simulation_;
-  int lastSlot_ = -1;
+  explicit Player(Simulation& simulation) : ProgramPlayer(simulation.run_, simulation.flow_) {}
 };
 
 namespace {

@@ -16,6 +16,7 @@
 #include "cli/scenario_args.h"
 #include "scenario/field_csv.h"
 #include "scenario/overflow_advice.h"
+#include "scenario/program_player.h"
 #include "scenario/scenario_player.h"
 #include "scenario/scenario_values.h"
 #include "sim/flow_table.h"
@@ -59,36 +60,10 @@ std::vector<std::string> Unpacked(const char* packed, int size) {
   return args;
 }
 
-SlotSet OpenSlots(const ScenarioRun& run) {
-  SlotSet open;
-  for (const SliceRecord& slice : run.slices) open.Mark(slice.SliceNo);
-  return open;
-}
-
-// The batch run's player, noting the flow chosen, which the state keeps only as its velocities.
-class Player {
+// The program's player, on this run's state and flow.
+class Player : public ProgramPlayer {
  public:
-  explicit Player(AdsRun& run) : model_(run.run), run_(run) {}
-
-  template <typename Action>
-  void Play(const Action& a) {
-    // A session's slice finds every slot taken when slices opened since hold them: as in the
-    // window, it opens none.
-    if constexpr (std::is_same_v<Action, ::Slice>) {
-      lastSlot_ = OpenSlots(run_.run).LowestFree();
-      if (lastSlot_ == SlotSet::None) return;
-    }
-    model_.Play(a);
-    if constexpr (std::is_same_v<Action, ChooseFlow>) run_.flow = a.flow;
-  }
-  void Play(const LoadField& a, const std::vector<double>& values) { model_.Play(a, values); }
-
-  int LastSlot() const { return lastSlot_; }
-
- private:
-  ModelPlayer model_;
-  AdsRun& run_;
-  int lastSlot_ = -1;
+  explicit Player(AdsRun& run) : ProgramPlayer(run.run, run.flow) {}
 };
 
 // The page takes the window's options; a batch run's, and the window's recording, which the
