@@ -191,3 +191,21 @@ def write_field_csv(path, values):
 def random_field(seed, low=0.0, high=1.0):
     rng = np.random.default_rng(seed)
     return rng.uniform(low, high, size=(151, 151))
+
+
+def interrupted_child(args, timeout=60):
+    """A child interpreter run with `args` (e.g. ["-c", SCRIPT]) that prints "started" once it is
+    under way and is then sent SIGINT: its status, standard output and standard error. The
+    timeout is a hang guard only."""
+    import signal
+    import sys
+    child = subprocess.Popen([sys.executable, *args], stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE, text=True)
+    try:
+        assert child.stdout.readline() == "started\n", child.stderr.read()
+        os.kill(child.pid, signal.SIGINT)
+        out, err = child.communicate(timeout=timeout)
+    finally:
+        child.kill()
+        child.wait()
+    return child.returncode, out, err

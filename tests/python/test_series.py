@@ -4,8 +4,6 @@ opened and closed by a session on the way included. Without xarray it raises Imp
 the Debian package before any step; Ctrl+C ends it with the frames so far and the state whole."""
 
 import json
-import os
-import signal
 import subprocess
 import sys
 
@@ -13,7 +11,7 @@ import numpy as np
 import pytest
 
 import advection_diffusion as ad
-from conftest import (assert_same_bits, batch_run, output_steps, read_field_csv,
+from conftest import (assert_same_bits, interrupted_child, batch_run, output_steps, read_field_csv,
                       read_slice_csv)
 
 # A session that opens and closes slices and changes the flow and the scheme mid-run; its slots
@@ -206,16 +204,8 @@ print(json.dumps({
 
 
 def test_ctrl_c_ends_the_run_with_the_frames_so_far_and_the_state_whole():
-    process = subprocess.Popen([sys.executable, "-c", INTERRUPTED], stdout=subprocess.PIPE,
-                               stderr=subprocess.PIPE, text=True)
-    try:
-        assert process.stdout.readline() == "started\n", process.stderr.read()
-        os.kill(process.pid, signal.SIGINT)
-        out, err = process.communicate(timeout=60)
-    finally:
-        process.kill()
-        process.wait()
-    assert process.returncode == 0, err
+    status, out, err = interrupted_child(["-c", INTERRUPTED])
+    assert status == 0, err
     got = json.loads(out)
     taken = got["taken"]
     assert 0 < taken < 10**9

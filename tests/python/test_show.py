@@ -6,8 +6,6 @@ interpreter whose IPython shell notes every picture published."""
 
 import io
 import json
-import os
-import signal
 import subprocess
 import sys
 
@@ -15,6 +13,7 @@ import numpy as np
 from PIL import Image
 
 import advection_diffusion as ad
+from conftest import interrupted_child
 
 # An IPython shell in the child whose display publisher notes each publication: its display
 # id, whether it updates, its time, and its PNG (hex).
@@ -114,16 +113,8 @@ print(json.dumps({"outcome": outcome, "steps": sim.steps, "last_shown": shown[-1
 
 
 def test_ctrl_c_stops_it_as_step_with_the_state_reached_shown():
-    process = subprocess.Popen([sys.executable, "-c", INTERRUPTED], stdout=subprocess.PIPE,
-                               stderr=subprocess.PIPE, text=True)
-    try:
-        assert process.stdout.readline() == "started\n", process.stderr.read()
-        os.kill(process.pid, signal.SIGINT)
-        out, err = process.communicate(timeout=60)
-    finally:
-        process.kill()
-        process.wait()
-    assert process.returncode == 0, err
+    status, out, err = interrupted_child(["-c", INTERRUPTED])
+    assert status == 0, err
     got = json.loads(out)
     assert got["outcome"] == "KeyboardInterrupt"
     assert got["steps"] > 0
