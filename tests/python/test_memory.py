@@ -67,6 +67,11 @@ def test_simulations_fit_and_their_memory_goes_back(count, keep):
     # that the measure missed them, and would prove nothing.
     assert grown >= 0.4 * count, f"{count} simulations grew only {grown:.0f} MiB"
     kept = m["after"] - m["start"]
+    if "ASAN_OPTIONS" in os.environ:
+        # ASan's allocator keeps the small blocks it freed (a simulation's pictures, vectors and
+        # Python objects) for its own reuse: what it gives back is its own; the grids, mapped
+        # and unmapped by the module, are checked in the Release pass.
+        return
     assert kept <= 0.1 * grown + 16, (
         f"after {count} simulations ({keep} kept) were dropped, {kept:.0f} of the "
         f"{grown:.0f} MiB they took stayed resident")
