@@ -84,6 +84,20 @@ def test_python_ends_while_a_daemon_thread_steps(call, tmp_path):
     assert (out, err) == ("ending\n", "")
 
 
+def interrupt_until_it_ends(process):
+    """Ctrl+C, pressed again if the child goes on: Python 3.13 loses a SIGINT that comes while
+    its main thread is entering Thread.join() (it waits on, the signal already handled), which
+    a loaded machine makes likely; a user would press Ctrl+C again. Once taken, the child ends
+    in well under the seconds between two presses."""
+    for _ in range(10):
+        os.kill(process.pid, signal.SIGINT)
+        try:
+            process.wait(timeout=8)
+            return
+        except subprocess.TimeoutExpired:
+            continue
+
+
 def ended(process):
     """The child's status, output and standard error, killed if it hangs."""
     try:
@@ -98,7 +112,7 @@ def test_ctrl_c_while_joining_a_stepping_thread_raises_keyboard_interrupt(call, 
     needs(call)
     process = child(JOIN, call, tmp_path)
     assert process.stdout.readline() == "joining\n"
-    os.kill(process.pid, signal.SIGINT)
+    interrupt_until_it_ends(process)
     status, out, err = ended(process)
     # An uncaught KeyboardInterrupt ends Python by SIGINT, after its traceback.
     assert status == -signal.SIGINT, err
