@@ -258,6 +258,23 @@ const int* ads_slices(AdsRun* run) {
   return run->slices.data();
 }
 
+const char* ads_choices(const char* option) {
+  static std::string joined;
+  const std::string_view name = option == nullptr ? "" : option;
+  joined.clear();
+  const auto join = [&](const auto& names) {
+    for (const NamedItem& item : names) joined.append(joined.empty() ? "" : ",").append(item.name);
+  };
+  if (name == "--flow") join(kFlowNames);
+  if (name == "--scheme") join(kSchemeNames);
+  if (name == "--blob-size") join(kBlobSizeNames);
+  return joined.c_str();
+}
+
+int ads_grid_side(void) {
+  return StartupGridSide;
+}
+
 const char* ads_message(void) {
   return Message().c_str();
 }

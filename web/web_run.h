@@ -77,6 +77,12 @@ int ads_paused(const AdsRun* run);
 int ads_slice_count(const AdsRun* run);
 const int* ads_slices(AdsRun* run);
 
+// The values the command line's option `option` takes ("--flow", "--scheme", "--blob-size"),
+// from the tables its parser reads them with, in their order, joined by ','; "" for another.
+const char* ads_choices(const char* option);
+// The cells along each side of a run's grid.
+int ads_grid_side(void);
+
 // The message of the last call that failed or stopped, "" when none did.
 const char* ads_message(void);
 

@@ -22,8 +22,11 @@ if (process.argv.length < 5) {
   process.exit(2);
 }
 
-const kFlows = ['left-to-right', 'diag-down', 'explode', 'swirl', 'still', 'implode', 'wave'];
-const kSchemes = ['upwind', 'lax-wendroff'];
+// The flows, the schemes and the grid's side, asked of the module, which has them from the
+// command line's tables and the model (set in Main).
+let kFlows = [];
+let kSchemes = [];
+let kSide = 0;
 
 // A seeded generator, so that every run checks the same values.
 function Random(seed) {
@@ -34,12 +37,12 @@ function Random(seed) {
   };
 }
 
-// A field file's text: 151 lines of 151 values, each from `value(row, column)`.
+// A field file's text: a line of values for each row, each from `value(row, column)`.
 function FieldText(value) {
   const lines = [];
-  for (let r = 0; r <= 150; ++r) {
+  for (let r = 0; r < kSide; ++r) {
     const values = [];
-    for (let c = 0; c <= 150; ++c) values.push(value(r, c));
+    for (let c = 0; c < kSide; ++c) values.push(value(r, c));
     lines.push(values.join(','));
   }
   return lines.join('\n') + '\n';
@@ -220,6 +223,14 @@ async function Main() {
   const create = require(path.resolve(moduleDir, 'ads_web.js'));
   // The module is given its bytes: emscripten 3.1.6's loader would fetch a file path in Node.
   const M = await create({wasmBinary: fs.readFileSync(path.join(moduleDir, 'ads_web.wasm'))});
+  const choices = (option) => M.ccall('ads_choices', 'string', ['string'], [option]).split(',');
+  kFlows = choices('--flow');
+  kSchemes = choices('--scheme');
+  kSide = M._ads_grid_side();
+  if (kFlows.length === 0 || kSchemes.length === 0 || kSide < 2) {
+    console.error(`web_bits_check: the module names no flows, schemes or grid: ${kFlows}, ${kSchemes}, ${kSide}`);
+    process.exit(1);
+  }
 
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'ads-web-bits-'));
   M.FS.mkdir('/work');
